@@ -4,6 +4,7 @@
 #include "operator_window.h"
 
 int main(int argc, char* argv[]) {
+  tarnix::PrepareApplication();
   QApplication application(argc, argv);
   // Ties the window to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.tarnix.Tarnix"));

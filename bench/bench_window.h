@@ -21,7 +21,7 @@ struct BenchWindow {
   OperatorWindow window{reader};
 
   BenchWindow() {
-    window.SetMessageSink([](MessageKind, const QString&) {});
+    window.SetMessageSink([](const OperatorMessage&) {});
     window.show();
     QCoreApplication::processEvents();
   }

@@ -12,10 +12,11 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  const tarnix::PlacedControl& design = tarnix::ControlLayout().front();
+  const tarnix::PlacedControl& design = tarnix::WindowLayout();
   QWidget window;
   window.setWindowTitle(QString::fromUtf8(design.caption.data(), static_cast<int>(design.caption.size())));
-  window.setFixedSize(design.width / tarnix::kTwipsPerPixel, design.height / tarnix::kTwipsPerPixel);
+  window.setFixedSize(tarnix::TwipsToPixels(design.width, tarnix::kDesignDpi),
+                      tarnix::TwipsToPixels(design.height, tarnix::kDesignDpi));
 #if defined(TARNIX_REFERENCE_WITH_ENTRY)
   new QLineEdit(QStringLiteral("00001"), &window);
 #endif

@@ -8,17 +8,15 @@
 
 namespace tarnix {
 
-// A number did not fit where it had to go: an entry outside what its field
-// accepts, or a reader status outside 16 bits. It ends the command in which it
-// happens; a write ends before anything reaches the reader.
+// A number did not fit where it had to go. From the write-block encoding it
+// names the format, the entry and the range that entry accepts; the write
+// ends before anything reaches the reader.
 class RangeError : public std::range_error {
  public:
-  // A conversion without an entry to blame (a reader status, a bare checked
-  // conversion).
+  // A bare checked conversion, with no entry to blame.
   explicit RangeError(const std::string& message);
 
-  // An entry of a format that is outside what the field accepts. The message
-  // names the format, the field and the accepted range.
+  // An entry of a format whose number is outside what the field accepts.
   RangeError(FormatIndex format, EntryId entry, std::string acceptedRange);
 
   const std::optional<FormatIndex>& format() const { return format_; }

@@ -51,7 +51,7 @@ IdentityNumber SplitSingleNumber(double value) {
 
 }  // namespace
 
-std::array<std::uint8_t, 6> WriteBlock::Bytes() const {
+std::array<std::uint8_t, protocol::kWriteBlockSize> WriteBlock::Bytes() const {
   const auto& id = identity.identityBytes;
   return {controlByte, identity.formatByte, id[0], id[1], id[2], id[3]};
 }
@@ -66,7 +66,7 @@ EncodedWrite EncodeWriteBlock(FormatIndex formatIndex, bool lock, std::span<cons
                                 std::to_string(fields.size()) + " entry texts");
 
   EncodedWrite encoded;
-  encoded.block.controlByte = lock ? kControlWriteAndLock : kControlWrite;
+  encoded.block.controlByte = lock ? protocol::kControlWriteAndLock : protocol::kControlWrite;
   IdentityNumber number = 0;
   switch (format->layout) {
     case FieldLayout::FacilityByteAndCard: {

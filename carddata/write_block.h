@@ -6,19 +6,17 @@
 #include <string_view>
 
 #include "card_identity.h"
+#include "reader_protocol.h"
 #include "wiegand_format.h"
 
 namespace tarnix {
 
-inline constexpr std::uint8_t kControlWrite = 4;
-inline constexpr std::uint8_t kControlWriteAndLock = 5;
-
 // The six bytes handed to the reader: a control byte, then the identity.
 struct WriteBlock {
-  std::uint8_t controlByte = kControlWrite;
+  std::uint8_t controlByte = protocol::kControlWrite;
   CardIdentity identity;
 
-  std::array<std::uint8_t, 6> Bytes() const;
+  std::array<std::uint8_t, protocol::kWriteBlockSize> Bytes() const;
   friend bool operator==(const WriteBlock&, const WriteBlock&) = default;
 };
 

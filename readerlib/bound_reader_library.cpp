@@ -1,8 +1,8 @@
 #include "bound_reader_library.h"
 
-#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "reader_library_error.h"
 #include "shared_library.h"
@@ -14,62 +14,50 @@ namespace {
 // Loads the first candidate that loads. A library found on an earlier path
 // hides the later ones, even when it turns out to lack an entry point.
 std::unique_ptr<SharedLibrary> LoadReaderLibrary(const ReaderLibraryLocation& location) {
-  std::string reasons;
+  std::vector<std::string> failures;
   for (const std::filesystem::path& path : CandidatePaths(location)) {
     std::string reason;
-    if (auto library = SharedLibrary::Open(path, reason)) {
-      return library;
-    }
-    reasons += " " + reason + (reason.ends_with('.') ? "" : ".");
+    if (auto library = SharedLibrary::Open(path, reason)) return library;
+    failures.push_back(std::move(reason));
   }
-  throw ReaderLibraryError("The reader library " + location.fileName + " could not be loaded." + reasons);
-}
-
-template <typename FunctionPointer>
-FunctionPointer RequireEntryPoint(const SharedLibrary& library, const char* name) {
-  const SharedLibrary::Function function = library.Find(name);
-  if (function == nullptr) {
-    throw ReaderLibraryError("The reader library " + library.path().string() + " has no entry point " + name +
-                             ", so it cannot be used as the reader library.");
-  }
-  return reinterpret_cast<FunctionPointer>(function);
+  throw ReaderLibraryError::NotLoaded(location.fileName, std::move(failures));
 }
 
 }  // namespace
 
 BoundReaderLibrary::BoundReaderLibrary(ReaderLibraryLocation location) : location_(std::move(location)) {}
 
-const BoundReaderLibrary::EntryPoints& BoundReaderLibrary::Bound() {
-  if (!entryPoints_) {
-    // Every entry point is found before any is kept: a library lacking one is
-    // unloaded again and nothing of it is ever called.
-    std::unique_ptr<SharedLibrary> library = LoadReaderLibrary(location_);
-    const EntryPoints found{
-        RequireEntryPoint<MF_GetsnrFunction>(*library, "MF_Getsnr"),
-        RequireEntryPoint<MF_WriteFunction>(*library, "MF_Write"),
-        RequireEntryPoint<ControlBuzzerFunction>(*library, "ControlBuzzer"),
-    };
-    // The library may hold state of its own (the card of the simulated
-    // reader, a real reader's open port) that must last as long as the
-    // process, not as long as this object.
-    library->KeepLoaded();
-    entryPoints_ = found;
+BoundReaderLibrary::~BoundReaderLibrary() = default;
+
+template <typename Function>
+Function BoundReaderLibrary::Bind(Function& slot, const char* name) {
+  if (slot != nullptr) return slot;
+  if (library_ == nullptr) library_ = LoadReaderLibrary(location_);
+  const SharedLibrary::Function found = library_->Find(name);
+  if (found == nullptr) {
+    const std::string path = library_->path().string();
+    // Nothing of it is in use yet: let it go, so that the next call loads
+    // whatever library has been put in its place meanwhile.
+    if (getsnr_ == nullptr && write_ == nullptr && controlBuzzer_ == nullptr) library_.reset();
+    throw ReaderLibraryError::EntryPointMissing(path, name);
   }
-  return *entryPoints_;
+  library_->KeepLoaded();
+  slot = reinterpret_cast<Function>(found);
+  return slot;
 }
 
 std::int32_t BoundReaderLibrary::RawGetsnr(std::uint8_t mode, std::uint8_t halt, HeadBuffer& head,
                                            BodyBuffer& body) {
-  return Bound().getsnr(mode, halt, head.data(), body.data());
+  return Bind(getsnr_, "MF_Getsnr")(mode, halt, head.data(), body.data());
 }
 
 std::int32_t BoundReaderLibrary::RawWrite(std::uint8_t mode, std::uint8_t blocks, std::uint8_t address,
                                           HeadBuffer& block, BodyBuffer& scratch) {
-  return Bound().write(mode, blocks, address, block.data(), scratch.data());
+  return Bind(write_, "MF_Write")(mode, blocks, address, block.data(), scratch.data());
 }
 
 std::int32_t BoundReaderLibrary::RawControlBuzzer(std::uint8_t first, std::uint8_t second, BodyBuffer& buffer) {
-  return Bound().controlBuzzer(first, second, buffer.data());
+  return Bind(controlBuzzer_, "ControlBuzzer")(first, second, buffer.data());
 }
 
 }  // namespace tarnix

@@ -2,22 +2,29 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
+
+#include "reader_protocol.h"
 
 namespace tarnix {
 
 // Buffers of the reader library's calls. Their sizes are part of the calls,
 // so they are types: a buffer of the wrong size does not compile.
-using HeadBuffer = std::array<std::uint8_t, 21>;   // identity head, write block
-using BodyBuffer = std::array<std::uint8_t, 257>;  // identity body, scratch
+using HeadBuffer = std::array<std::uint8_t, protocol::kHeadBufferSize>;  // identity head, write block
+using BodyBuffer = std::array<std::uint8_t, protocol::kBodyBufferSize>;  // identity body, scratch
+
+// A status is a signed 16-bit value.
+inline constexpr std::int32_t kLowestStatus = std::numeric_limits<std::int16_t>::min();
+inline constexpr std::int32_t kHighestStatus = std::numeric_limits<std::int16_t>::max();
 
 // Takes a raw status as the signed 16-bit value it is meant to be; a status
-// outside -32768..32767 throws RangeError naming the call and the value.
+// outside it throws ReaderStatusError naming the call and the value.
 std::int16_t CheckedStatus(std::string_view call, std::int32_t rawStatus);
 
 // The three calls of the reader library, under the library's own names. The
 // public calls check the status; implementations supply the raw calls. May
-// throw ReaderLibraryError when the library cannot be bound.
+// throw ReaderLibraryError when the library cannot serve the call.
 class Reader {
  public:
   virtual ~Reader() = default;

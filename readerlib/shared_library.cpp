@@ -32,9 +32,17 @@ std::string SystemMessage(DWORD error) {
 }  // namespace
 
 std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path, std::string& failureReason) {
-  HMODULE module = LoadLibraryW(path.c_str());
+  // A full path loads that file, and the libraries it needs are looked for
+  // beside it first. A damaged file fails here rather than in a system
+  // dialog the operator would have to answer.
+  const DWORD flags = path.is_absolute() ? LOAD_WITH_ALTERED_SEARCH_PATH : 0;
+  DWORD previousMode = 0;
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, flags);
+  const DWORD error = GetLastError();
+  SetThreadErrorMode(previousMode, nullptr);
   if (module == nullptr) {
-    failureReason = path.string() + ": " + SystemMessage(GetLastError());
+    failureReason = path.string() + ": " + SystemMessage(error);
     return nullptr;
   }
   return std::unique_ptr<SharedLibrary>(new SharedLibrary(reinterpret_cast<void*>(module), path));

@@ -41,7 +41,8 @@ int TARNIX_READER_CALL MF_Write(unsigned char /*mode*/, unsigned char /*blocks*/
   if (block == nullptr || scratch == nullptr) {
     return kNoBuffer;
   }
-  return Card().Write(std::span<const unsigned char, 6>(block, 6));
+  constexpr std::size_t kBlockSize = tarnix::protocol::kWriteBlockSize;
+  return Card().Write(std::span<const unsigned char, kBlockSize>(block, kBlockSize));
 }
 
 int TARNIX_READER_CALL ControlBuzzer(unsigned char /*first*/, unsigned char /*second*/, unsigned char* /*buffer*/) {

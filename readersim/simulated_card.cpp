@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
-#include "write_block.h"
 
 namespace tarnix {
 
-int SimulatedCard::Write(std::span<const std::uint8_t, 6> block) {
+int SimulatedCard::Write(std::span<const std::uint8_t, protocol::kWriteBlockSize> block) {
   if (locked_) {
     return kLocked;
   }
   const std::uint8_t control = block[0];
-  if (control != kControlWrite && control != kControlWriteAndLock) {
+  if (control != protocol::kControlWrite && control != protocol::kControlWriteAndLock) {
     return kUnknownControl;
   }
   std::ranges::copy(block.subspan<1>(), bytes_.begin());
-  locked_ = control == kControlWriteAndLock;
+  locked_ = control == protocol::kControlWriteAndLock;
   return kDone;
 }
 

@@ -102,5 +102,5 @@ class ProgramOnSimulatedReaderTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProgramOnSimulatedReaderTest)
+TARNIX_WINDOW_TEST_MAIN(ProgramOnSimulatedReaderTest)
 #include "program_on_simulated_reader_test.moc"

@@ -49,12 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{{0xC0, {0x00, 0x00, 0x00, 0x00}}, 38, 0, {}},
         DecodeCase{{0xFF, {0xFF, 0xFF, 0xFF, 0xFF}}, 41, 34359738367, {}}));
 
+// Format byte 0x35 (a WG29 card) holds 5 x 2^32 + 0x12345678 = 21780256376,
+// which is 41542 x 2^19 + 284280; WG26 reads only 0x34 and 0x5678.
 TEST(DecodeCardIdentity, SplitsEveryIdentityBothWays) {
   const DecodedIdentity decoded = DecodeCardIdentity({0x35, {0x12, 0x34, 0x56, 0x78}});
-  EXPECT_EQ(decoded.wg26FacilityByte, 0x34);
-  EXPECT_EQ(decoded.wg26CardNumber, 0x5678);
-  EXPECT_EQ(decoded.wg37Facility, static_cast<std::int32_t>(decoded.number >> 19));
-  EXPECT_EQ(decoded.wg37CardNumber, static_cast<std::int32_t>(decoded.number % 524288));
+  EXPECT_EQ(decoded.format, 29);
+  EXPECT_EQ(decoded.number, 21780256376U);
+  EXPECT_EQ(decoded.wg26FacilityByte, 52);
+  EXPECT_EQ(decoded.wg26CardNumber, 22136);
+  EXPECT_EQ(decoded.wg37Facility, 41542);
+  EXPECT_EQ(decoded.wg37CardNumber, 284280);
 }
 
 TEST(ClearTexts, ZeroesEveryEntryToItsWidth) {

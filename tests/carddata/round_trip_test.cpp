@@ -29,8 +29,10 @@ TEST(RoundTrip, EveryFormatReadsBackWhatWasWritten) {
   std::mt19937_64 random(20261211);
   for (const WiegandFormat& format : WiegandFormats()) {
     const auto fields = format.fields();
-    const std::int64_t facilityMax = fields.size() == 2 ? fields[0].acceptedMax : 0;
-    for (std::int64_t facility : Spread(facilityMax, random)) {
+    // Only WG26 and WG37 have a facility to vary.
+    const std::vector<std::int64_t> facilities =
+        fields.size() == 2 ? Spread(fields[0].acceptedMax, random) : std::vector<std::int64_t>{0};
+    for (std::int64_t facility : facilities) {
       for (std::int64_t card : Spread(format.cardNumberField().acceptedMax, random)) {
         std::vector<std::string> texts;
         if (fields.size() == 2) texts.push_back(std::to_string(facility));
@@ -52,7 +54,6 @@ TEST(RoundTrip, EveryFormatReadsBackWhatWasWritten) {
             ASSERT_EQ(decoded.number, static_cast<IdentityNumber>(card));
             break;
         }
-        if (fields.size() == 1) break;  // no facility to vary
       }
     }
   }

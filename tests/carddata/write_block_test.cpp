@@ -104,17 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The remainder of the last byte rounds up past it.
         RejectCase{2, {"511.5"}, EntryId::txtIDWG28, kWideRange}));
 
-TEST(EncodeWriteBlock, MessageIsASentenceAnOperatorReads) {
-  try {
-    Encode(0, false, {"300", "1"});
-    FAIL() << "no RangeError";
-  } catch (const RangeError& error) {
-    EXPECT_STREQ(error.what(),
-                 "The WG26 facility byte accepts only 0~255; the number entered is outside that range, "
-                 "so nothing was written.");
-  }
-}
-
 TEST(EncodeWriteBlock, RefusesAMismatchedCall) {
   EXPECT_THROW(Encode(12, false, {"1"}), std::invalid_argument);
   EXPECT_THROW(Encode(0, false, {"1"}), std::invalid_argument);

@@ -1,31 +1,50 @@
+// The reader binding as the program uses it, on Linux and, built for
+// Windows, under Wine: libraries bound by name from a folder, the entry
+// points found by their plain names, each at its own first call, the byte
+// arguments and both buffers handed over whole, the statuses, and the
+// errors of a missing library or entry point.
+
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bound_reader_library.h"
-#include "range_error.h"
 #include "reader_library_error.h"
+#include "reader_status_error.h"
 #include "recording_library_view.h"
 
 namespace tarnix {
 namespace {
 
-const std::filesystem::path kRecordingLibrary = RECORDING_READER_LIBRARY;
-const std::filesystem::path kIncompleteLibrary = INCOMPLETE_READER_LIBRARY;
+// With the system's own separators, as the binding's messages name them.
+const std::filesystem::path kRecordingLibrary = (ProgramFolder() / RECORDING_READER_LIBRARY).make_preferred();
+const std::filesystem::path kWithoutWrite = (ProgramFolder() / READER_WITHOUT_MF_WRITE).make_preferred();
 
-template <std::size_t size>
-std::array<std::uint8_t, size> NumberedBytes(std::uint8_t first) {
-  std::array<std::uint8_t, size> bytes{};
-  for (std::size_t i = 0; i < size; ++i) {
-    bytes[i] = static_cast<std::uint8_t>(first + i * 7);
+// A buffer of the binding inside a larger block, with guard bytes on both
+// sides that the library must leave alone.
+constexpr std::uint8_t kGuard = 0xA5;
+constexpr std::size_t kGuardSize = 16;
+
+template <typename Buffer>
+struct Guarded {
+  std::array<std::uint8_t, kGuardSize> before;
+  Buffer buffer;
+  std::array<std::uint8_t, kGuardSize> after;
+
+  explicit Guarded(std::uint8_t first) {
+    before.fill(kGuard);
+    after.fill(kGuard);
+    for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<std::uint8_t>(first + i * 7);
   }
-  return bytes;
-}
+};
+// No padding: the guards lie right against the buffer.
+static_assert(sizeof(Guarded<HeadBuffer>) == 2 * kGuardSize + 21);
+static_assert(sizeof(Guarded<BodyBuffer>) == 2 * kGuardSize + 257);
 
 // The library was called under that name with those byte arguments, in
 // order, and handed that many buffers.
@@ -36,15 +55,19 @@ void ExpectCall(const RecordedCall& call, const char* entryPoint, const std::vec
   ASSERT_EQ(call.bufferCount, bufferCount);
 }
 
-// The library saw every byte of the buffer as the caller filled it, and
-// the caller sees every byte the library wrote back (the complement).
-template <std::size_t size>
-void ExpectPassedInFull(const RecordedCall& call, int index, const std::array<std::uint8_t, size>& sent,
-                        const std::array<std::uint8_t, size>& afterCall) {
-  ASSERT_EQ(call.bufferSizes[index], static_cast<int>(size));
-  for (std::size_t i = 0; i < size; ++i) {
+// The library saw every byte of the buffer as sent, the caller sees every
+// byte the library wrote back (the complement), and nothing beyond the
+// buffer was touched.
+template <typename Buffer>
+void ExpectPassedInFull(const RecordedCall& call, int index, const Buffer& sent, const Guarded<Buffer>& after) {
+  ASSERT_EQ(call.bufferSizes[index], static_cast<int>(sent.size()));
+  for (std::size_t i = 0; i < sent.size(); ++i) {
     ASSERT_EQ(call.buffers[index][i], sent[i]) << "byte " << i << " of buffer " << index;
-    ASSERT_EQ(afterCall[i], static_cast<std::uint8_t>(~sent[i])) << "byte " << i << " of buffer " << index;
+    ASSERT_EQ(after.buffer[i], static_cast<std::uint8_t>(~sent[i])) << "byte " << i << " of buffer " << index;
+  }
+  for (std::size_t i = 0; i < kGuardSize; ++i) {
+    ASSERT_EQ(after.before[i], kGuard) << "guard byte " << i << " before buffer " << index;
+    ASSERT_EQ(after.after[i], kGuard) << "guard byte " << i << " after buffer " << index;
   }
 }
 
@@ -54,28 +77,28 @@ class RecordingReaderTest : public ::testing::Test {
 
   RecordingLibraryView view{kRecordingLibrary};
   BoundReaderLibrary reader{LocationOf(kRecordingLibrary)};
-  const HeadBuffer sentHead = NumberedBytes<21>(1);
-  const BodyBuffer sentBody = NumberedBytes<257>(2);
-  HeadBuffer head = sentHead;
-  BodyBuffer body = sentBody;
+  Guarded<HeadBuffer> head{1};
+  Guarded<BodyBuffer> body{2};
+  const HeadBuffer sentHead = head.buffer;
+  const BodyBuffer sentBody = body.buffer;
 };
 
 TEST_F(RecordingReaderTest, GetsnrPassesItsBytesAndBothBuffersInFull) {
-  ASSERT_EQ(reader.MF_Getsnr(0x12, 0x34, head, body), 0);
+  ASSERT_EQ(reader.MF_Getsnr(0x12, 0x34, head.buffer, body.buffer), 0);
   ExpectCall(view.LastCall(), "MF_Getsnr", {0x12, 0x34}, 2);
   ExpectPassedInFull(view.LastCall(), 0, sentHead, head);
   ExpectPassedInFull(view.LastCall(), 1, sentBody, body);
 }
 
 TEST_F(RecordingReaderTest, WritePassesItsBytesAndBothBuffersInFull) {
-  ASSERT_EQ(reader.MF_Write(0x00, 0x01, 0xFE, head, body), 0);
+  ASSERT_EQ(reader.MF_Write(0x00, 0x01, 0xFE, head.buffer, body.buffer), 0);
   ExpectCall(view.LastCall(), "MF_Write", {0x00, 0x01, 0xFE}, 2);
   ExpectPassedInFull(view.LastCall(), 0, sentHead, head);
   ExpectPassedInFull(view.LastCall(), 1, sentBody, body);
 }
 
 TEST_F(RecordingReaderTest, ControlBuzzerPassesItsBytesAndBufferInFull) {
-  ASSERT_EQ(reader.ControlBuzzer(0x01, 0x80, body), 0);
+  ASSERT_EQ(reader.ControlBuzzer(0x01, 0x80, body.buffer), 0);
   ExpectCall(view.LastCall(), "ControlBuzzer", {0x01, 0x80}, 1);
   ExpectPassedInFull(view.LastCall(), 0, sentBody, body);
 }
@@ -83,30 +106,24 @@ TEST_F(RecordingReaderTest, ControlBuzzerPassesItsBytesAndBufferInFull) {
 TEST_F(RecordingReaderTest, StatusesWithinSixteenBitsComeBackAsTheyAre) {
   for (const int status : {0, 1, -1, 32767, -32768}) {
     view.SetStatus(status);
-    HeadBuffer head{};
-    BodyBuffer body{};
-    EXPECT_EQ(reader.MF_Getsnr(0, 0, head, body), status);
-    EXPECT_EQ(reader.MF_Write(0, 1, 1, head, body), status);
-    EXPECT_EQ(reader.ControlBuzzer(1, 1, body), status);
+    EXPECT_EQ(reader.MF_Getsnr(0, 0, head.buffer, body.buffer), status);
+    EXPECT_EQ(reader.MF_Write(0, 1, 1, head.buffer, body.buffer), status);
+    EXPECT_EQ(reader.ControlBuzzer(1, 1, body.buffer), status);
   }
 }
 
-TEST_F(RecordingReaderTest, StatusesBeyondSixteenBitsThrowRangeErrorNamingCallAndValue) {
+TEST_F(RecordingReaderTest, StatusesBeyondSixteenBitsAreReaderFaultsNamingCallAndValue) {
   for (const int status : {32768, -32769, 70000, -40000}) {
     view.SetStatus(status);
-    HeadBuffer head{};
-    BodyBuffer body{};
-    const std::string value = std::to_string(status);
     try {
-      reader.MF_Write(0, 1, 1, head, body);
-      ADD_FAILURE() << "no RangeError for " << status;
-    } catch (const RangeError& error) {
-      const std::string message = error.what();
-      EXPECT_NE(message.find("MF_Write"), std::string::npos) << message;
-      EXPECT_NE(message.find(value), std::string::npos) << message;
+      reader.MF_Write(0, 1, 1, head.buffer, body.buffer);
+      ADD_FAILURE() << "no ReaderStatusError for " << status;
+    } catch (const ReaderStatusError& error) {
+      EXPECT_EQ(error.call(), "MF_Write");
+      EXPECT_EQ(error.status(), status);
     }
-    EXPECT_THROW(reader.MF_Getsnr(0, 0, head, body), RangeError) << status;
-    EXPECT_THROW(reader.ControlBuzzer(1, 1, body), RangeError) << status;
+    EXPECT_THROW(reader.MF_Getsnr(0, 0, head.buffer, body.buffer), ReaderStatusError) << status;
+    EXPECT_THROW(reader.ControlBuzzer(1, 1, body.buffer), ReaderStatusError) << status;
   }
 }
 
@@ -116,35 +133,49 @@ TEST_F(RecordingReaderTest, StatusesBeyondSixteenBitsThrowRangeErrorNamingCallAn
 class ScratchFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int runs = 0;
+    static std::atomic<int> runs = 0;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::filesystem::temp_directory_path() / ("tarnix-" + std::string(test->name()) + "-" +
-                                                       std::to_string(::getpid()) + "-" + std::to_string(++runs));
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    folder = std::filesystem::temp_directory_path() /
+             ("tarnix-" + std::string(test->name()) + "-" + std::to_string(now) + "-" + std::to_string(++runs));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  void TearDown() override {
+    std::error_code ignored;  // a library still loaded from it cannot go on Windows
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  // A file name no library of this process has: the system's search would
+  // otherwise find a library loaded under the same name.
+  std::string FileName(const std::string& stem) const {
+    return stem + "_" + folder.filename().string() + kRecordingLibrary.extension().string();
+  }
 
   std::filesystem::path folder;
+  HeadBuffer head{};
+  BodyBuffer body{};
 };
 
 using ReaderLibraryLoadingTest = ScratchFolderTest;
 
-TEST_F(ReaderLibraryLoadingTest, MissingLibraryIsNamedAndBoundOnceItIsThere) {
-  // A name of its own: the system's search, tried last, would otherwise find
-  // the recording library other tests of this process have loaded.
-  const std::string fileName = "late_" + kRecordingLibrary.filename().string();
+TEST_F(ReaderLibraryLoadingTest, MissingLibraryIsNamedWithThePlacesLookedAndBoundOnceItIsThere) {
+  const std::string fileName = FileName("late");
   BoundReaderLibrary reader({fileName, {folder}});
 
-  const std::string message = ErrorOf(reader);
-  EXPECT_NE(message.find("The reader library " + fileName + " could not be loaded."), std::string::npos)
-      << message;
-  // The system's reason, naming the place looked at.
-  EXPECT_NE(message.find((folder / fileName).string()), std::string::npos) << message;
+  try {
+    reader.MF_Getsnr(0, 0, head, body);
+    FAIL() << "no ReaderLibraryError";
+  } catch (const ReaderLibraryError& error) {
+    EXPECT_EQ(error.problem(), ReaderLibraryError::Problem::NotLoaded);
+    EXPECT_EQ(error.library(), fileName);
+    // The system's reason, naming the place looked at.
+    ASSERT_FALSE(error.failures().empty());
+    EXPECT_NE(error.failures().front().find((folder / fileName).string()), std::string::npos)
+        << error.failures().front();
+  }
 
   std::filesystem::copy_file(kRecordingLibrary, folder / fileName);
-  HeadBuffer head{};
-  BodyBuffer body{};
   EXPECT_EQ(reader.MF_Getsnr(0, 0, head, body), 0);
   EXPECT_EQ(RecordingLibraryView(folder / fileName).LastCall().callCount, 1);
 }
@@ -156,16 +187,12 @@ TEST_F(ReaderLibraryLoadingTest, FallbackFolderIsBoundOnlyWhenNothingBeforeItLoa
   const std::filesystem::path bundled = folder / "lib";
   std::filesystem::create_directories(beside);
   std::filesystem::create_directories(bundled);
-  // Names of their own: the system's search comes before the fallback, and
-  // would find a library this process has loaded under the same name.
-  const std::string onlyBundled = "bundled_" + kRecordingLibrary.filename().string();
-  const std::string inBoth = "both_" + kRecordingLibrary.filename().string();
+  const std::string onlyBundled = FileName("bundled");
+  const std::string inBoth = FileName("both");
   std::filesystem::copy_file(kRecordingLibrary, bundled / onlyBundled);
   std::filesystem::copy_file(kRecordingLibrary, bundled / inBoth);
   std::filesystem::copy_file(kRecordingLibrary, beside / inBoth);
 
-  HeadBuffer head{};
-  BodyBuffer body{};
   BoundReaderLibrary fromFallback({onlyBundled, {beside}, {bundled}});
   EXPECT_EQ(fromFallback.MF_Getsnr(0, 0, head, body), 0);
   EXPECT_EQ(RecordingLibraryView(bundled / onlyBundled).LastCall().callCount, 1);
@@ -176,19 +203,67 @@ TEST_F(ReaderLibraryLoadingTest, FallbackFolderIsBoundOnlyWhenNothingBeforeItLoa
   EXPECT_EQ(RecordingLibraryView(bundled / inBoth).LastCall().callCount, 0);
 }
 
-TEST_F(ReaderLibraryLoadingTest, LibraryLackingAnEntryPointIsNamedAndNothingOfItIsCalled) {
-  const RecordingLibraryView view(kIncompleteLibrary);
-  BoundReaderLibrary reader(LocationOf(kIncompleteLibrary));
+// Each entry point is bound at its own first call: a library that lacks
+// MF_Write still reads and beeps, and only a write fails, naming the entry
+// point, each time it is tried.
+TEST_F(ReaderLibraryLoadingTest, LibraryLackingAnEntryPointServesTheCallsItHas) {
+  const RecordingLibraryView view(kWithoutWrite);
+  BoundReaderLibrary reader(LocationOf(kWithoutWrite));
 
-  const std::string message = ErrorOf(reader);
-  EXPECT_NE(message.find("has no entry point MF_Write"), std::string::npos) << message;
-  EXPECT_NE(message.find(kIncompleteLibrary.string()), std::string::npos) << message;
+  EXPECT_EQ(reader.MF_Getsnr(0, 0, head, body), 0);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      reader.MF_Write(0, 1, 1, head, body);
+      FAIL() << "no ReaderLibraryError";
+    } catch (const ReaderLibraryError& error) {
+      EXPECT_EQ(error.problem(), ReaderLibraryError::Problem::EntryPointMissing);
+      EXPECT_EQ(error.entryPoint(), "MF_Write");
+      EXPECT_EQ(error.library(), kWithoutWrite.string());
+    }
+  }
+  EXPECT_EQ(reader.ControlBuzzer(1, 1, body), 0);
+  EXPECT_EQ(view.LastCall().callCount, 2);
+  EXPECT_STREQ(view.LastCall().entryPoint, "ControlBuzzer");
+}
 
-  // Still unbound: every call fails the same way, none reaches the library.
-  BodyBuffer body{};
-  EXPECT_THROW(reader.ControlBuzzer(1, 1, body), ReaderLibraryError);
-  EXPECT_EQ(ErrorOf(reader), message);
-  EXPECT_EQ(view.LastCall().callCount, 0);
+// A library of which nothing could be bound is let go: once a whole library
+// lies in its place, the next call binds that one.
+TEST_F(ReaderLibraryLoadingTest, LibraryOfWhichNothingWasBoundIsReplacedByTheNextOneFound) {
+  const std::string fileName = FileName("replaced");
+  std::filesystem::copy_file(kWithoutWrite, folder / fileName);
+  BoundReaderLibrary reader({fileName, {folder}});
+  EXPECT_THROW(reader.MF_Write(0, 1, 1, head, body), ReaderLibraryError);
+
+  std::filesystem::remove(folder / fileName);
+  std::filesystem::copy_file(kRecordingLibrary, folder / fileName);
+  EXPECT_EQ(reader.MF_Write(0, 1, 1, head, body), 0);
+  EXPECT_STREQ(RecordingLibraryView(folder / fileName).LastCall().entryPoint, "MF_Write");
+}
+
+// Windows' own search would look in the folder the program happens to be
+// started from, where anyone may have put a library; the program never does.
+TEST_F(ReaderLibraryLoadingTest, ALibraryInTheCurrentFolderIsNeverLoaded) {
+  const std::filesystem::path program = folder / "program";
+  const std::filesystem::path current = folder / "current";
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(current);
+  const ReaderLibraryLocation location = ReaderLibraryLocationFor(program);
+  std::filesystem::copy_file(kRecordingLibrary, current / location.fileName);
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(current);
+
+  BoundReaderLibrary reader(location);
+  try {
+    reader.MF_Getsnr(0, 0, head, body);
+    ADD_FAILURE() << "the library in the current folder was loaded";
+  } catch (const ReaderLibraryError& error) {
+    ASSERT_FALSE(error.failures().empty());
+    EXPECT_NE(error.failures().front().find((program / location.fileName).string()), std::string::npos);
+    for (const std::string& failure : error.failures()) {
+      EXPECT_EQ(failure.find(current.string()), std::string::npos) << failure;
+    }
+  }
+  std::filesystem::current_path(started);
 }
 
 }  // namespace

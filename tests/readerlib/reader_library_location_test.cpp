@@ -20,13 +20,27 @@ TEST(ReaderLibraryLocationTest, CandidatesAreTheFoldersThenTheSystemSearchThenTh
       {{"libMF1.so", {}, {"/usr/lib/tarnix"}}, {"libMF1.so", "/usr/lib/tarnix/libMF1.so"}},
       {{"libMF1.so", {"/opt/bin"}, {"/opt/lib/tarnix", "/srv"}},
        {"/opt/bin/libMF1.so", "libMF1.so", "/opt/lib/tarnix/libMF1.so", "/srv/libMF1.so"}},
+      {{"MF1.dll", {"/opt/a", "/opt/b"}, {}, false}, {"/opt/a/MF1.dll", "/opt/b/MF1.dll"}},
   };
   for (const auto& [location, expected] : cases) {
     EXPECT_EQ(CandidatePaths(location), expected);
   }
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// Beside the program, then the system folders, each by full path: nothing
+// is left to Windows' own search, which would try the current folder.
+TEST(ReaderLibraryLocationTest, ProgramLooksBesideItselfThenInTheSystemFolders) {
+  const Paths candidates = CandidatePaths(DefaultReaderLibraryLocation());
+  ASSERT_EQ(candidates.size(), 3U);
+  EXPECT_EQ(candidates[0], ProgramFolder() / "MF1.dll");
+  for (const std::filesystem::path& candidate : candidates) {
+    EXPECT_TRUE(candidate.is_absolute()) << candidate;
+    EXPECT_EQ(candidate.filename(), "MF1.dll");
+  }
+  EXPECT_TRUE(std::filesystem::exists(candidates[1].parent_path() / "kernel32.dll")) << candidates[1];
+}
+#else
 // Beside the program first, then where the system installs libraries, and
 // last the simulated reader an installation bundles in its own lib/ folder.
 TEST(ReaderLibraryLocationTest, ProgramLooksBesideItselfThenSystemThenInItsInstallation) {

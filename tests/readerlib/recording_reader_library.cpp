@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kHeadSize = 21;
-constexpr int kBodySize = 257;
+constexpr int kHeadSize = static_cast<int>(tarnix::protocol::kHeadBufferSize);
+constexpr int kBodySize = static_cast<int>(tarnix::protocol::kBodyBufferSize);
 
 RecordedCall lastCall{};
 int status = 0;

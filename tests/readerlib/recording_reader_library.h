@@ -3,6 +3,8 @@
 // What the recording reader library tells its tests, looked up by name in the
 // loaded library like the entry points themselves.
 
+#include "reader_protocol.h"
+
 extern "C" {
 
 struct RecordedCall {
@@ -10,10 +12,11 @@ struct RecordedCall {
   char entryPoint[16];
   int byteArgumentCount;
   unsigned char byteArguments[3];
-  // The buffers as they arrived, in argument order; 21 or 257 bytes each.
+  // The buffers as they arrived, in argument order, as many bytes as the
+  // protocol gives each.
   int bufferCount;
   int bufferSizes[2];
-  unsigned char buffers[2][257];
+  unsigned char buffers[2][tarnix::protocol::kBodyBufferSize];
 };
 
 using LastRecordedCallFunction = const RecordedCall* (*)();

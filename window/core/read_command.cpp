@@ -16,8 +16,8 @@ void ShowTexts(WindowControls& controls, const std::vector<EntryText>& texts) {
 void RunReadCommand(Reader& reader, WindowControls& controls) {
   HeadBuffer head{};
   BodyBuffer body{};
-  const std::int16_t status = reader.MF_Getsnr(0, 0, head, body);
-  const bool cardRead = status == 0;
+  const std::int16_t status = reader.MF_Getsnr(protocol::kGetsnrMode, protocol::kGetsnrHalt, head, body);
+  const bool cardRead = status == protocol::kStatusDone;
 
   const WiegandFormat* format = nullptr;
   DecodedIdentity decoded;
@@ -34,7 +34,7 @@ void RunReadCommand(Reader& reader, WindowControls& controls) {
     ShowTexts(controls, ClearTexts());
   }
 
-  if (cardRead) reader.ControlBuzzer(1, 1, body);
+  if (cardRead) reader.ControlBuzzer(protocol::kBuzzerFirst, protocol::kBuzzerSecond, body);
 }
 
 }  // namespace tarnix

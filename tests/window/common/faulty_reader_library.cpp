@@ -13,20 +13,21 @@
 #include <utility>
 
 #include "reader_library_abi.h"
+#include "reader_protocol.h"
 #include "simulated_card.h"
-#include "write_block.h"
 
 namespace {
 
 using tarnix::SimulatedCard;
+namespace protocol = tarnix::protocol;
 
-constexpr std::size_t kHeadSize = 21;
-constexpr std::size_t kBodySize = 257;
+constexpr std::size_t kHeadSize = protocol::kHeadBufferSize;
+constexpr std::size_t kBodySize = protocol::kBodyBufferSize;
 
 SimulatedCard& Card() {
   static SimulatedCard card = [] {
     SimulatedCard first;
-    first.Write(std::array<std::uint8_t, 6>{tarnix::kControlWrite, 0x90, 0x00, 0x00, 0x30, 0x39});
+    first.Write(std::array<std::uint8_t, protocol::kWriteBlockSize>{protocol::kControlWrite, 0x90, 0x00, 0x00, 0x30, 0x39});
     return first;
   }();
   return card;
@@ -61,7 +62,7 @@ int TARNIX_READER_CALL MF_Getsnr(unsigned char /*mode*/, unsigned char /*halt*/,
 #if !defined(FAULTY_READER_WITHOUT_MF_WRITE)
 int TARNIX_READER_CALL MF_Write(unsigned char /*mode*/, unsigned char /*blocks*/, unsigned char /*address*/,
                                 unsigned char* block, unsigned char* scratch) {
-  std::array<std::uint8_t, 6> received{};
+  std::array<std::uint8_t, protocol::kWriteBlockSize> received{};
   std::copy_n(block, received.size(), received.begin());
   Scribble(block, kHeadSize);
   Scribble(scratch, kBodySize);

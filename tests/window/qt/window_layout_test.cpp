@@ -94,6 +94,10 @@ class WindowLayoutTest : public QObject {
     FakeReaderWindow shown;
     QCOMPARE(shown.window.objectName(), QString("frmRW"));
     QCOMPARE(shown.window.windowTitle(), QString("Tarnix V2"));
+    // Where the desktop scales, the whole window scales as one: its size in
+    // logical pixels stays, the screen's pixels per logical one grow.
+    const QByteArray expectedRatio = qgetenv("TARNIX_EXPECTED_PIXEL_RATIO");
+    QCOMPARE(shown.window.devicePixelRatioF(), expectedRatio.isEmpty() ? 1.0 : expectedRatio.toDouble());
     QCOMPARE(shown.window.size(), QSize(561, 372));
     QCOMPARE(shown.window.minimumSize(), QSize(561, 372));
     QCOMPARE(shown.window.maximumSize(), QSize(561, 372));
@@ -207,5 +211,5 @@ class WindowLayoutTest : public QObject {
   }
 };
 
-QTEST_MAIN(WindowLayoutTest)
+TARNIX_WINDOW_TEST_MAIN(WindowLayoutTest)
 #include "window_layout_test.moc"

@@ -163,22 +163,28 @@ class WindowCommandsTest : public QObject {
     QTest::addColumn<Texts>("typed");
     QTest::addColumn<bool>("lock");
     QTest::addColumn<bool>("add1");
+    QTest::addColumn<int>("beepStatus");
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<Texts>("after");
     const Texts wg26 = {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}};
-    QTest::newRow("WG26") << "optIDWG26" << wg26 << false << false << QByteArray::fromHex("040000050102") << wg26;
+    QTest::newRow("WG26") << "optIDWG26" << wg26 << false << false << 0 << QByteArray::fromHex("040000050102")
+                          << wg26;
     QTest::newRow("WG26 locked, next number")
-        << "optIDWG26" << wg26 << true << true << QByteArray::fromHex("050000050102")
+        << "optIDWG26" << wg26 << true << true << 0 << QByteArray::fromHex("050000050102")
         << Texts{{"txtIDB2", "005"}, {"txtIDB1B0", "00259"}};
     QTest::newRow("WG37 next number")
-        << "optIDWG37" << Texts{{"txtIDWG371", "00123"}, {"txtIDWG372", "000456"}} << false << true
+        << "optIDWG37" << Texts{{"txtIDWG371", "00123"}, {"txtIDWG372", "000456"}} << false << true << 0
         << QByteArray::fromHex("04B003D801C8") << Texts{{"txtIDWG371", "00123"}, {"txtIDWG372", "000457"}};
-    QTest::newRow("WG27 wraps to 1") << "optIDWG27" << Texts{{"txtIDWG27", "33554431"}} << false << true
+    QTest::newRow("WG27 wraps to 1") << "optIDWG27" << Texts{{"txtIDWG27", "33554431"}} << false << true << 0
                                      << QByteArray::fromHex("041001FFFFFF") << Texts{{"txtIDWG27", "00000001"}};
-    QTest::newRow("WG36 lenient text") << "optIDWG36" << Texts{{"txtIDWG36", "1 2 3"}} << true << true
+    QTest::newRow("WG36 lenient text") << "optIDWG36" << Texts{{"txtIDWG36", "1 2 3"}} << true << true << 0
                                        << QByteArray::fromHex("05A00000007B") << Texts{{"txtIDWG36", "00000000124"}};
-    QTest::newRow("WG34 empty") << "optIDWG34" << Texts{{"txtIDWG34", ""}} << false << false
+    QTest::newRow("WG34 empty") << "optIDWG34" << Texts{{"txtIDWG34", ""}} << false << false << 0
                                 << QByteArray::fromHex("048000000000") << Texts{{"txtIDWG34", ""}};
+    // The card was written; the beep's own status is not examined.
+    QTest::newRow("WG26 beep answers 7, next number")
+        << "optIDWG26" << wg26 << false << true << 7 << QByteArray::fromHex("040000050102")
+        << Texts{{"txtIDB2", "005"}, {"txtIDB1B0", "00259"}};
   }
 
   void writeSendsTheBlock() {
@@ -186,9 +192,11 @@ class WindowCommandsTest : public QObject {
     QFETCH(Texts, typed);
     QFETCH(bool, lock);
     QFETCH(bool, add1);
+    QFETCH(int, beepStatus);
     QFETCH(QByteArray, block);
     QFETCH(Texts, after);
     FakeReaderWindow window;
+    window.reader.buzzerStatus = beepStatus;
     window.Click(option);
     TypeAll(window, typed);
     if (lock) window.Click("chkIDLOCK");
@@ -239,7 +247,7 @@ class WindowCommandsTest : public QObject {
     QTest::newRow("WG26 facility 300") << "optIDWG26" << Texts{{"txtIDB2", "300"}} << "WG26" << "0~255";
     QTest::newRow("WG26 card number 65536") << "optIDWG26" << Texts{{"txtIDB1B0", "65536"}} << "WG26" << "0~65535";
     QTest::newRow("WG37 facility 65536") << "optIDWG37" << Texts{{"txtIDWG371", "65536"}} << "WG37" << "0~65535";
-    QTest::newRow("WG30 negative") << "optIDWG30" << Texts{{"txtIDWG30", "-1"}} << "WG30" << "";
+    QTest::newRow("WG30 negative") << "optIDWG30" << Texts{{"txtIDWG30", "-1"}} << "WG30" << "0~34359738367";
   }
 
   void writeRefusesANumberThatDoesNotFit() {
@@ -262,6 +270,10 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(window.messages[0].first, MessageKind::Warning);
     QVERIFY2(window.messages[0].second.contains(format) && window.messages[0].second.contains(range),
              qPrintable(window.messages[0].second));
+    // Back to the entry at fault, its text selected for the correction.
+    const QString entry = typed.firstKey();
+    QCOMPARE(window.window.focusWidget(), window.Find(entry));
+    QCOMPARE(window.Find<QLineEdit>(entry)->selectedText(), typed.first());
   }
 
   void failedWriteIsReportedNotBeeped_data() {
@@ -294,7 +306,7 @@ class WindowCommandsTest : public QObject {
     QTest::addColumn<int>("buzzerStatus");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<Texts>("after");
-    const QString missing = "The reader library libMF1.so could not be loaded.";
+    const QString missing = "libMF1.so: cannot open shared object file";
     const QByteArray card = QByteArray::fromHex("0000050102");
     QTest::newRow("read, no library") << "cmdIDRead" << missing << 0 << 0 << 0 << QStringList{} << kInitialTexts;
     QTest::newRow("write, no library") << "cmdIDWrite" << missing << 0 << 0 << 0 << QStringList{} << kInitialTexts;
@@ -333,7 +345,9 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(AllTexts(window), after);
     QCOMPARE(window.messages.size(), 1U);
     QCOMPARE(window.messages[0].first, MessageKind::Error);
-    if (!libraryFailure.isEmpty()) QVERIFY(window.messages[0].second.contains(libraryFailure));
+    if (!libraryFailure.isEmpty()) {
+      QVERIFY(window.messages[0].second.contains("could not be loaded. " + libraryFailure));
+    }
 
     // The program goes on, and the next command tries the reader again.
     window.reader = RecordingReader{};
@@ -350,7 +364,8 @@ class WindowCommandsTest : public QObject {
     window.Click("cmdIDWrite");
 
     QCOMPARE(window.messages.size(), 1U);
-    QVERIFY(window.messages[0].second.contains("The card was written, but the number shown was not advanced."));
+    QCOMPARE(window.messages[0].first, MessageKind::Error);
+    QVERIFY(window.messages[0].second.contains("The card was written, but the number shown was not advanced"));
     QVERIFY(window.messages[0].second.contains("ControlBuzzer returned 65536"));
   }
 
@@ -376,5 +391,5 @@ class WindowCommandsTest : public QObject {
   }
 };
 
-QTEST_MAIN(WindowCommandsTest)
+TARNIX_WINDOW_TEST_MAIN(WindowCommandsTest)
 #include "window_commands_test.moc"

@@ -23,8 +23,9 @@ class RecordingReader : public Reader {
     std::vector<const std::uint8_t*> bufferAddresses;
   };
 
-  // The script: raw statuses (outside 16 bits to provoke RangeError), and a
-  // library that cannot be bound (every call throws ReaderLibraryError).
+  // The script: raw statuses (outside 16 bits to provoke ReaderStatusError),
+  // and a library that cannot be loaded (every call throws
+  // ReaderLibraryError with this failure).
   std::int32_t getsnrStatus = 0;
   std::int32_t writeStatus = 0;
   std::int32_t buzzerStatus = 0;
@@ -69,7 +70,7 @@ class RecordingReader : public Reader {
  private:
   template <typename... Buffers>
   void Record(std::string name, std::vector<int> arguments, const Buffers&... buffers) {
-    if (libraryFailure) throw ReaderLibraryError(*libraryFailure);
+    if (libraryFailure) throw ReaderLibraryError::NotLoaded("libMF1.so", {*libraryFailure});
     calls.push_back(Call{std::move(name), std::move(arguments),
                          {std::vector<std::uint8_t>(buffers.begin(), buffers.end())...},
                          {buffers.data()...}});

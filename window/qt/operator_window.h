@@ -3,31 +3,33 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <string_view>
 
-#include <QString>
 #include <QWidget>
 
+#include "control_layout.h"
 #include "reader.h"
 #include "window_controls.h"
 
+class QAbstractButton;
 class QButtonGroup;
-class QCheckBox;
 class QLineEdit;
-class QRadioButton;
 
 namespace tarnix {
 
-// The program's one window, frmRW: the twelve formats as one exclusive group
-// of options with their entries, ADD 1 and LOCK, and the Read and Write
-// buttons. It only maps its controls to and from the values the commands
-// work on; the reader is the caller's.
+// Call before the QApplication is made: the whole window then scales as one
+// with the desktop's scaling, fonts and controls alike, under Qt 5 as it
+// does under Qt 6.
+void PrepareApplication();
+
+// The program's one window, frmRW, drawn with Qt Widgets: the controls of
+// the layout table, kept by what they are for as they are made, mapped to
+// and from the values the commands work on. The reader is the caller's.
 class OperatorWindow : public QWidget, public WindowControls {
   Q_OBJECT
 
  public:
   // How a message reaches the operator; a modal message box unless replaced.
-  using MessageSink = std::function<void(MessageKind, const QString&)>;
+  using MessageSink = std::function<void(const OperatorMessage&)>;
 
   explicit OperatorWindow(Reader& reader, QWidget* parent = nullptr);
 
@@ -38,25 +40,21 @@ class OperatorWindow : public QWidget, public WindowControls {
   bool IsSelected(FormatIndex format) const override;
   void Select(FormatIndex format) override;
   bool IsTicked(CheckBoxId box) const override;
-  void ShowMessage(MessageKind kind, const std::string& text) override;
+  void ShowMessage(const OperatorMessage& message) override;
+  void FocusEntry(EntryId entry) override;
 
  private:
-  using Command = void (*)(Reader&, WindowControls&);
-
   void CreateControls();
-  template <typename Control>
-  Control* Find(std::string_view name) const;
-  void FindFormatControls();
+  QWidget* NewControl(const PlacedControl& placed, QWidget* container);
   void SetTabOrder();
-  void ConnectButton(std::string_view name, Command command);
-  void RunCommand(Command command);
-  void ShowMessageBox(MessageKind kind, const QString& text);
+  QWidget* ControlOf(const PlacedControl& placed) const;
 
   Reader& reader_;
   QButtonGroup* formatOptions_;
-  std::array<QRadioButton*, kFormatCount> options_{};
+  std::array<QAbstractButton*, kFormatCount> options_{};
   std::array<QLineEdit*, kEntryCount> entries_{};
-  std::array<QCheckBox*, 2> checkBoxes_{};
+  std::array<QAbstractButton*, kCheckBoxCount> checkBoxes_{};
+  std::array<QAbstractButton*, kButtonCount> buttons_{};
   MessageSink messageSink_;
 };
 

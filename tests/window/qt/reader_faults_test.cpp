@@ -74,6 +74,7 @@ QStringList With(QStringList state, const QStringList& changes) {
 const QStringList kFirstCardShown = {"optIDWG35", "txtIDWG35=12345"};
 
 enum class Outcome {
+  CardShown,   // the library's card, no message
   FailedRead,  // zeros in every entry, no message
   Warning,
   Error,
@@ -150,9 +151,14 @@ class ReaderFaultsTest : public QObject {
     for (const QString button : {"cmdIDRead", "cmdIDWrite"}) {
       const bool read = button == "cmdIDRead";
       const QString call = read ? "MF_Getsnr" : "MF_Write";
-      row(button, kNoFile, Outcome::Error, {"The reader cannot be used.", "could not be loaded", "{path}"});
+      row(button, kNoFile, Outcome::Error, {"The reader cannot be used", "could not be loaded", "{path}"});
       row(button, kNotALibrary, Outcome::Error, {"could not be loaded", "{path}"});
-      row(button, "without_MF_Write", Outcome::Error, {"{path} has no entry point MF_Write"});
+      // Each entry point is bound at its own first call: Read needs no MF_Write.
+      if (read) {
+        row(button, "without_MF_Write", Outcome::CardShown, {});
+      } else {
+        row(button, "without_MF_Write", Outcome::Error, {"{path} has no entry point MF_Write"});
+      }
       for (const int status : {32767, -32768}) {
         row(button, "status_" + QString::number(status), read ? Outcome::FailedRead : Outcome::Warning,
             read ? QStringList{} : QStringList{"not written", QString::number(status)});
@@ -177,7 +183,10 @@ class ReaderFaultsTest : public QObject {
     shown.Click(button);
 
     const QStringList after = shown.State();
-    if (outcome == Outcome::FailedRead) {
+    if (outcome == Outcome::CardShown) {
+      QVERIFY(shown.messages.empty());
+      QCOMPARE(after, With(before, kFirstCardShown));
+    } else if (outcome == Outcome::FailedRead) {
       QVERIFY(shown.messages.empty());
       QCOMPARE(after.filter("="), after.filter(QRegularExpression("=0+$")));
       QCOMPARE(after.filter(QRegularExpression("^[^=]*$")), before.filter(QRegularExpression("^[^=]*$")));
@@ -201,5 +210,5 @@ class ReaderFaultsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ReaderFaultsTest)
+TARNIX_WINDOW_TEST_MAIN(ReaderFaultsTest)
 #include "reader_faults_test.moc"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,9 @@ struct ShownWindow {
 
   template <typename... ReaderArguments>
   explicit ShownWindow(ReaderArguments&&... arguments) : reader(std::forward<ReaderArguments>(arguments)...) {
-    window.SetMessageSink([this](MessageKind kind, const QString& text) { messages.emplace_back(kind, text); });
+    window.SetMessageSink([this](const OperatorMessage& message) {
+      messages.emplace_back(message.kind, QString::fromStdString(message.text));
+    });
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window was not shown");
   }
@@ -60,3 +63,12 @@ struct ShownWindow {
 };
 
 }  // namespace tarnix
+
+// A test program's main, making the application as the program does.
+#define TARNIX_WINDOW_TEST_MAIN(TestObject)   \
+  int main(int argc, char* argv[]) {          \
+    tarnix::PrepareApplication();             \
+    QApplication application(argc, argv);     \
+    TestObject test;                          \
+    return QTest::qExec(&test, argc, argv);   \
+  }

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "control_layout.h"
+
+namespace tarnix {
+namespace {
+
+std::string Str(std::string_view text) { return std::string(text); }
+
+// What a control is for agrees with what it is called and shows: the
+// option of WG31 is optIDWG31 captioned "WG31", the entry txtIDWG31 is that
+// entry, and so on; every format, entry, box and button has one control.
+TEST(ControlLayout, EveryRoleIsTheControlOfThatName) {
+  std::set<std::string> roles;
+  for (const PlacedControl& placed : ControlLayout()) {
+    std::visit(
+        [&](const auto& role) {
+          using Role = std::decay_t<decltype(role)>;
+          if constexpr (std::is_same_v<Role, FormatOption>) {
+            EXPECT_EQ(placed.kind, ControlKind::Option);
+            EXPECT_EQ(placed.caption, FormatAt(role.format).name);
+            EXPECT_EQ(Str(placed.name), "optID" + Str(FormatAt(role.format).name));
+          } else if constexpr (std::is_same_v<Role, EntryId>) {
+            EXPECT_EQ(placed.kind, ControlKind::Entry);
+            EXPECT_EQ(placed.name, EntryName(role));
+          } else if constexpr (std::is_same_v<Role, CheckBoxId>) {
+            EXPECT_EQ(placed.kind, ControlKind::CheckBox);
+          } else if constexpr (std::is_same_v<Role, ButtonId>) {
+            EXPECT_EQ(placed.kind, ControlKind::Button);
+          } else {
+            EXPECT_TRUE(placed.kind == ControlKind::Window || placed.kind == ControlKind::Frame ||
+                        placed.kind == ControlKind::Caption)
+                << placed.name;
+          }
+          if (!std::is_same_v<Role, std::monostate>) {
+            EXPECT_TRUE(roles.insert(Str(placed.name)).second) << placed.name;
+          }
+        },
+        placed.role);
+  }
+  EXPECT_EQ(roles.size(), kFormatCount + kEntryCount + kCheckBoxCount + kButtonCount);
+  EXPECT_EQ(ControlFor(CheckBoxId::chkIDADD1).name, "chkIDADD1");
+  EXPECT_EQ(ControlFor(CheckBoxId::chkIDLOCK).name, "chkIDLOCK");
+  EXPECT_EQ(ControlFor(ButtonId::cmdIDRead).caption, "Read");
+  EXPECT_EQ(ControlFor(ButtonId::cmdIDWrite).caption, "Write");
+}
+
+TEST(ControlLayout, ContainersComeBeforeWhatTheyHold) {
+  std::set<std::string_view> seen;
+  for (const PlacedControl& placed : ControlLayout()) {
+    if (placed.kind != ControlKind::Window) {
+      EXPECT_TRUE(seen.count(placed.container)) << placed.name;
+    }
+    seen.insert(placed.name);
+  }
+  EXPECT_EQ(WindowLayout().name, "frmRW");
+  EXPECT_EQ(WindowLayout().caption, "Tarnix V2");
+}
+
+TEST(ControlLayout, TabRunsDownTheLeftColumnThenTheRight) {
+  std::vector<std::string> order;
+  for (const PlacedControl* placed : TabOrder()) order.push_back(Str(placed->name));
+  const std::vector<std::string> expected = {
+      "optIDWG37", "txtIDWG371", "txtIDWG372", "optIDWG36", "txtIDWG36", "optIDWG35", "txtIDWG35",
+      "optIDWG34", "txtIDWG34",  "optIDWG33",  "txtIDWG33", "optIDWG32", "txtIDWG32", "optIDWG31",
+      "txtIDWG31", "optIDWG30",  "txtIDWG30",  "optIDWG29", "txtIDWG29", "optIDWG28", "txtIDWG28",
+      "optIDWG27", "txtIDWG27",  "optIDWG26",  "txtIDB2",   "txtIDB1B0", "chkIDADD1", "chkIDLOCK",
+      "cmdIDRead", "cmdIDWrite"};
+  EXPECT_EQ(order, expected);
+}
+
+// 1440 twips an inch, partial pixels dropped: 561 x 372 pixels at 96 DPI,
+// 841 x 558 at 144.
+TEST(ControlLayout, TwipsBecomePixelsAtTheScreensDpi) {
+  const struct {
+    int twips;
+    int dpi;
+    int pixels;
+  } cases[] = {{8415, 96, 561}, {5580, 96, 372}, {8415, 144, 841}, {5580, 144, 558},
+               {15, 96, 1},     {14, 96, 0},     {1095, 120, 91},  {135, 144, 13}};
+  for (const auto& c : cases) EXPECT_EQ(TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " at " << c.dpi;
+}
+
+}  // namespace
+}  // namespace tarnix

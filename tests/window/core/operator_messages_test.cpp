@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "operator_messages.h"
+#include "range_error.h"
+#include "reader_library_error.h"
+#include "reader_status_error.h"
+
+namespace tarnix {
+namespace {
+
+// Each message whole, as the operator reads it, with its kind.
+TEST(OperatorMessages, SayWhatHappenedAndWhatToDo) {
+  const struct {
+    OperatorMessage message;
+    MessageKind kind;
+    std::string text;
+  } cases[] = {
+      {NumberOutOfRange(RangeError(0, EntryId::txtIDB2, "0~255")), MessageKind::Warning,
+       "The WG26 facility byte accepts only 0~255; the number entered is outside that range, so nothing was "
+       "written."},
+      {NumberOutOfRange(RangeError(11, EntryId::txtIDWG372, "0~524287")), MessageKind::Warning,
+       "The WG37 card number accepts only 0~524287; the number entered is outside that range, so nothing was "
+       "written."},
+      {CardNotWritten(-3), MessageKind::Warning,
+       "The card was not written: the reader answered with status -3. Check that a card that is not locked lies "
+       "on the reader, then press Write again."},
+      {ReaderUnusable(ReaderLibraryError::NotLoaded("MF1.dll", {"C:\\a\\MF1.dll: not found (error 126)",
+                                                                "C:\\b\\MF1.dll: not found (error 126)."})),
+       MessageKind::Error,
+       "The reader cannot be used: the reader library MF1.dll could not be loaded. C:\\a\\MF1.dll: not found "
+       "(error 126). C:\\b\\MF1.dll: not found (error 126)."},
+      {ReaderUnusable(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "MF_Write")), MessageKind::Error,
+       "The reader cannot be used for this command: the reader library /opt/libMF1.so has no entry point "
+       "MF_Write."},
+      {ReaderAnswerNotUnderstood(ReaderStatusError("MF_Getsnr", 70000)), MessageKind::Error,
+       "The command was stopped: the reader gave an answer this program does not understand: MF_Getsnr "
+       "returned 70000, which is not a valid status (it must lie within -32768..32767)."},
+      {CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", 65536)), MessageKind::Error,
+       "The card was written, but the number shown was not advanced: the reader gave an answer this program "
+       "does not understand: ControlBuzzer returned 65536, which is not a valid status (it must lie within "
+       "-32768..32767). Step the number on by hand before the next card."},
+      {CardWrittenNumberNotAdvanced(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "ControlBuzzer")),
+       MessageKind::Error,
+       "The card was written, but the number shown was not advanced: the reader library /opt/libMF1.so has no "
+       "entry point ControlBuzzer. Step the number on by hand before the next card."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.message.kind, c.kind) << c.text;
+    EXPECT_EQ(c.message.text, c.text);
+  }
+}
+
+}  // namespace
+}  // namespace tarnix

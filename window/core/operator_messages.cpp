@@ -1,0 +1,73 @@
+#include "operator_messages.h"
+
+#include "range_error.h"
+#include "reader.h"
+#include "reader_library_error.h"
+#include "reader_status_error.h"
+#include "wiegand_format.h"
+
+namespace tarnix {
+
+namespace {
+
+// "the reader library libMF1.so could not be loaded. <reason>. <reason>."
+std::string LibraryFault(const ReaderLibraryError& error) {
+  if (error.problem() == ReaderLibraryError::Problem::EntryPointMissing) {
+    return "the reader library " + error.library() + " has no entry point " + error.entryPoint() + ".";
+  }
+  std::string text = "the reader library " + error.library() + " could not be loaded.";
+  for (const std::string& failure : error.failures()) text += " " + failure + (failure.ends_with('.') ? "" : ".");
+  return text;
+}
+
+std::string StatusFault(const ReaderStatusError& error) {
+  return "the reader gave an answer this program does not understand: " + error.call() + " returned " +
+         std::to_string(error.status()) + ", which is not a valid status (it must lie within " +
+         std::to_string(kLowestStatus) + ".." + std::to_string(kHighestStatus) + ").";
+}
+
+constexpr std::string_view kNotAdvanced = "The card was written, but the number shown was not advanced: ";
+constexpr std::string_view kStepByHand = " Step the number on by hand before the next card.";
+
+}  // namespace
+
+OperatorMessage NumberOutOfRange(const RangeError& error) {
+  constexpr std::string_view kNothingWritten = "; the number entered is outside that range, so nothing was written.";
+  if (error.format() && error.entry()) {
+    const WiegandFormat& format = FormatAt(*error.format());
+    for (const FormatField& field : format.fields()) {
+      if (field.entry == *error.entry()) {
+        return {MessageKind::Warning, "The " + std::string(format.name) + " " + std::string(field.description) +
+                                          " accepts only " + error.acceptedRange() + std::string(kNothingWritten)};
+      }
+    }
+  }
+  return {MessageKind::Warning, "A number entered does not fit where it must go, so nothing was written."};
+}
+
+OperatorMessage CardNotWritten(std::int16_t status) {
+  return {MessageKind::Warning, "The card was not written: the reader answered with status " + std::to_string(status) +
+                                    ". Check that a card that is not locked lies on the reader, then press Write again."};
+}
+
+OperatorMessage ReaderUnusable(const ReaderLibraryError& error) {
+  // A library lacking one entry point may still serve the other command.
+  const std::string_view opening = error.problem() == ReaderLibraryError::Problem::NotLoaded
+                                       ? "The reader cannot be used: "
+                                       : "The reader cannot be used for this command: ";
+  return {MessageKind::Error, std::string(opening) + LibraryFault(error)};
+}
+
+OperatorMessage ReaderAnswerNotUnderstood(const ReaderStatusError& error) {
+  return {MessageKind::Error, "The command was stopped: " + StatusFault(error)};
+}
+
+OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error) {
+  return {MessageKind::Error, std::string(kNotAdvanced) + LibraryFault(error) + std::string(kStepByHand)};
+}
+
+OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error) {
+  return {MessageKind::Error, std::string(kNotAdvanced) + StatusFault(error) + std::string(kStepByHand)};
+}
+
+}  // namespace tarnix

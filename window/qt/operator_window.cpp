@@ -1,0 +1,186 @@
+#include "operator_window.h"
+
+#include <limits>
+#include <map>
+#include <stdexcept>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFont>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "button_command.h"
+
+namespace tarnix {
+
+namespace {
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+// The designed face is absent from most machines; Liberation Sans has the
+// metrics of the common Windows sans face and fits every caption in its box.
+QFont ControlFont(const PlacedControl& placed) {
+  QFont font;
+  font.setFamily(ToQString(kDesignedFace));
+  font.setFamilies({ToQString(kDesignedFace), QStringLiteral("Liberation Sans")});
+  font.setPointSizeF(placed.fontPoints);
+  font.setBold(placed.bold);
+  return font;
+}
+
+// Qt scales logical pixels to the screen itself, so the design's own pixels
+// at 96 per inch are the logical ones.
+QRect LogicalGeometry(const PlacedControl& placed) {
+  return {TwipsToPixels(placed.left, kDesignDpi), TwipsToPixels(placed.top, kDesignDpi),
+          TwipsToPixels(placed.width, kDesignDpi), TwipsToPixels(placed.height, kDesignDpi)};
+}
+
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+}  // namespace
+
+void PrepareApplication() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+  // Qt 6 does both by default: scale by the screen's DPI, and by exactly
+  // that factor (1.5 at 144 DPI), not rounded to a whole one.
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
+}
+
+OperatorWindow::OperatorWindow(Reader& reader, QWidget* parent)
+    : QWidget(parent), reader_(reader), formatOptions_(new QButtonGroup(this)) {
+  formatOptions_->setExclusive(true);
+  CreateControls();
+  SetTabOrder();
+  Select(kInitialFormat);
+}
+
+void OperatorWindow::CreateControls() {
+  std::map<std::string_view, QWidget*> containers;
+  for (const PlacedControl& placed : ControlLayout()) {
+    if (placed.kind == ControlKind::Window) {
+      setObjectName(ToQString(placed.name));
+      setWindowTitle(ToQString(placed.caption));
+      setFixedSize(LogicalGeometry(placed).size());
+      containers[placed.name] = this;
+      continue;
+    }
+    const auto container = containers.find(placed.container);
+    if (container == containers.end()) throw std::logic_error("a control is laid out before its container");
+    QWidget* control = NewControl(placed, container->second);
+    control->setObjectName(ToQString(placed.name));
+    control->setGeometry(LogicalGeometry(placed));
+    if (placed.fontPoints > 0) control->setFont(ControlFont(placed));
+    if (placed.kind == ControlKind::Frame) containers[placed.name] = control;
+  }
+}
+
+// Makes the control of its kind and keeps it by what it is for.
+QWidget* OperatorWindow::NewControl(const PlacedControl& placed, QWidget* container) {
+  const QString caption = ToQString(placed.caption);
+  return std::visit(
+      Overloaded{
+          [&](std::monostate) -> QWidget* {
+            if (placed.kind == ControlKind::Frame) return new QGroupBox(container);
+            auto* label = new QLabel(caption, container);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+          },
+          [&](FormatOption option) -> QWidget* {
+            auto* button = new QRadioButton(caption, container);
+            formatOptions_->addButton(button, option.format);
+            options_.at(option.format) = button;
+            return button;
+          },
+          [&](EntryId entry) -> QWidget* {
+            auto* edit = new QLineEdit(caption, container);
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            entries_.at(static_cast<std::size_t>(entry)) = edit;
+            return edit;
+          },
+          [&](CheckBoxId box) -> QWidget* {
+            auto* check = new QCheckBox(caption, container);
+            checkBoxes_.at(static_cast<std::size_t>(box)) = check;
+            return check;
+          },
+          [&](ButtonId id) -> QWidget* {
+            auto* button = new QPushButton(caption, container);
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, id] { RunButtonCommand(id, reader_, *this); });
+            buttons_.at(static_cast<std::size_t>(id)) = button;
+            return button;
+          },
+      },
+      placed.role);
+}
+
+QWidget* OperatorWindow::ControlOf(const PlacedControl& placed) const {
+  return std::visit(Overloaded{
+                        [](std::monostate) -> QWidget* { return nullptr; },
+                        [this](FormatOption option) -> QWidget* { return options_.at(option.format); },
+                        [this](EntryId entry) -> QWidget* { return entries_.at(static_cast<std::size_t>(entry)); },
+                        [this](CheckBoxId box) -> QWidget* { return checkBoxes_.at(static_cast<std::size_t>(box)); },
+                        [this](ButtonId id) -> QWidget* { return buttons_.at(static_cast<std::size_t>(id)); },
+                    },
+                    placed.role);
+}
+
+void OperatorWindow::SetTabOrder() {
+  QWidget* previous = nullptr;
+  for (const PlacedControl* placed : TabOrder()) {
+    QWidget* next = ControlOf(*placed);
+    if (previous != nullptr) setTabOrder(previous, next);
+    previous = next;
+  }
+}
+
+void OperatorWindow::SetMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
+
+std::string OperatorWindow::EntryText(EntryId entry) const {
+  return entries_.at(static_cast<std::size_t>(entry))->text().toStdString();
+}
+
+void OperatorWindow::SetEntryText(EntryId entry, const std::string& text) {
+  entries_.at(static_cast<std::size_t>(entry))->setText(QString::fromStdString(text));
+}
+
+bool OperatorWindow::IsSelected(FormatIndex format) const { return options_.at(format)->isChecked(); }
+
+void OperatorWindow::Select(FormatIndex format) { options_.at(format)->setChecked(true); }
+
+bool OperatorWindow::IsTicked(CheckBoxId box) const {
+  return checkBoxes_.at(static_cast<std::size_t>(box))->isChecked();
+}
+
+void OperatorWindow::ShowMessage(const OperatorMessage& message) {
+  if (messageSink_) {
+    messageSink_(message);
+    return;
+  }
+  const QString text = QString::fromStdString(message.text);
+  if (message.kind == MessageKind::Warning) {
+    QMessageBox::warning(this, windowTitle(), text);
+  } else {
+    QMessageBox::critical(this, windowTitle(), text);
+  }
+}
+
+void OperatorWindow::FocusEntry(EntryId entry) {
+  QLineEdit* edit = entries_.at(static_cast<std::size_t>(entry));
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+}
+
+}  // namespace tarnix
