@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a machine gets it: its dependencies, its
-# desktop entry and metainfo, and the installed program, started from a
-# scratch root with nothing pointing it at a reader library, finding the
-# simulated reader the package bundles when Read is pressed.
+# copyright file, its desktop entry and metainfo, and the installed program,
+# started from a scratch root with nothing pointing it at a reader library,
+# finding the simulated reader the package bundles when Read is pressed.
 #
 #   packaging/check-package.sh PACKAGE_DIR
 set -euo pipefail
@@ -36,9 +36,17 @@ mkdir -p "$work"
 dpkg-deb --extract "$deb" "$root"
 
 for file in usr/bin/tarnix usr/lib/tarnix/libMF1.so usr/share/applications/$app_id.desktop \
-            usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app_id.svg; do
+            usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app_id.svg \
+            usr/share/doc/tarnix/copyright; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
+# The copyright file must end with the terms of LICENSE, below its copyright
+# line, as Debian's format writes a license text: each line indented by one
+# space, a blank line as " .".
+license=$(dirname "$(realpath "$0")")/../LICENSE
+cmp -s <(sed -n '/^License: MIT$/,$p' "$root/usr/share/doc/tarnix/copyright" | tail -n +2) \
+       <(sed '1,/^Copyright (c) /d' "$license" | sed '1{/^$/d}' | sed 's/^$/./; s/^/ /') ||
+  fail "/usr/share/doc/tarnix/copyright does not end with the license terms of LICENSE"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
 
