@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a machine gets it: its dependencies, its
-# copyright file, its desktop entry and metainfo, and the installed program,
+# documents, its desktop entry and metainfo, and the installed program,
 # started from a scratch root with nothing pointing it at a reader library,
 # finding the simulated reader the package bundles when Read is pressed.
 #
@@ -37,7 +37,7 @@ dpkg-deb --extract "$deb" "$root"
 
 for file in usr/bin/tarnix usr/lib/tarnix/libMF1.so usr/share/applications/$app_id.desktop \
             usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app_id.svg \
-            usr/share/doc/tarnix/copyright; do
+            usr/share/doc/tarnix/copyright usr/share/doc/tarnix/changelog.gz usr/share/man/man1/tarnix.1.gz; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 # The copyright file must end with the terms of LICENSE, below its copyright
