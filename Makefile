@@ -31,7 +31,7 @@ PACKAGES += qtbase5-dev
 # make bench: the start-up probe's X library, and Python for the table.
 # make package-check: dpkg-shlibdeps (with file) for the package's
 # dependencies, the desktop file checks, and xdotool to press Read.
-PACKAGES += python3 libxcb1-dev dpkg-dev file desktop-file-utils appstream xdotool
+PACKAGES += python3 libxcb1-dev dpkg-dev file desktop-file-utils appstream xdotool lintian
 
 # The Windows cross builds, and Wine to run their tests.
 PACKAGES += g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64

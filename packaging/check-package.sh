@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the Debian package as a machine gets it: its dependencies, its
-# documents, its desktop entry and metainfo, and the installed program,
-# started from a scratch root with nothing pointing it at a reader library,
-# finding the simulated reader the package bundles when Read is pressed.
+# Checks the Debian package as a machine gets it: lintian's verdict, its
+# dependencies, its documents, its desktop entry and metainfo, and the
+# installed program, started from a scratch root with nothing pointing it at a
+# reader library, finding the simulated reader the package bundles when Read
+# is pressed.
 #
 #   packaging/check-package.sh PACKAGE_DIR
 set -euo pipefail
@@ -24,6 +25,10 @@ packages=("$package_dir"/*.deb)
 [ ${#packages[@]} -eq 1 ] || fail "expected one package in $package_dir, found ${#packages[@]}"
 deb=${packages[0]}
 echo "package-check: $deb"
+
+# Warnings fail as errors do.
+lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings in the package"
+echo "package-check: lintian found no errors or warnings"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
