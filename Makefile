@@ -1,50 +1,52 @@
-# Set-up, build and test in one step each; see README.md.
+# Set-up, build and test in one step each; see README.md and docs/.
 #   make run    install what is missing, build, open the window on the simulated reader
 #   make test   install what is missing, build, run every test
-#   make deps   install only the missing Debian packages
+#   make deps   install only the missing Debian packages make run and make test need
 #   make test-asan  build and run every test under AddressSanitizer and UBSan
 #   make test-qt5   build and run every test with Qt 5.15 instead of Qt 6
 #   make fuzz-check replay the fuzz corpus, then fuzz for a minute
 #   make fuzz       fuzz until stopped (or for FUZZ_SECONDS), keeping findings
-#   make windows-check    cross-build for 32- and 64-bit Windows, test the reader binding under Wine
-#   make windows-check32  the same test built 32-bit, under 32-bit Wine (release check; slow)
+#   make windows-check    cross-build the Windows program for 32 and 64 bits, run its tests under Wine
+#   make windows-check32  the tests of the 32-bit build under 32-bit Wine (release check; slow)
 #   make bench      start-up against an empty window, command cost, a run of 10,000 writes
 #   make install    install into PREFIX (default /usr/local)
 #   make package    build the Debian package into build/<preset>/package/
-#   make package-check  build the package, install it into a scratch root, start it there
+#   make package-check  build the package, check it with lintian, unpack it and start it
+#
+# Each entry point installs the Debian packages it needs, and only those.
 
 # CI sets CI=true and gets warnings treated as errors.
 PRESET ?= $(if $(CI),ci,dev)
 BUILD_DIR := build/$(PRESET)
+JOBS := $(shell nproc)
 
-# Debian packages the build and the tests need.
-PACKAGES := cmake make g++ pkg-config \
-            libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-qpa-plugins libgl-dev \
-            fonts-liberation2 xvfb xauth \
-            clang libclang-rt-14-dev
-
-# Qt 5.15 for make test-qt5; its libqt5gui5 brings the offscreen platform
-# plugin the window tests run on.
-PACKAGES += qtbase5-dev
-
-# make bench: the start-up probe's X library, and Python for the table.
-# make package-check: dpkg-shlibdeps (with file) for the package's
-# dependencies, the desktop file checks, and xdotool to press Read.
-PACKAGES += python3 libxcb1-dev dpkg-dev file desktop-file-utils appstream xdotool lintian
-
-# The Windows cross builds, and Wine to run their tests.
-PACKAGES += g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
+# Building and testing the Linux program: the compiler and CMake,
+# GoogleTest, Qt 6 with its platform plugins, the face the window falls back
+# to, and an X server for the tests that need a real screen (at 144 DPI,
+# set through xrdb).
+PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev \
+            qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 \
+            xvfb xauth x11-xserver-utils
+# Qt 5.15; its libqt5gui5 brings the offscreen platform plugin.
+QT5_PACKAGES := qtbase5-dev
+# libFuzzer comes with clang.
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
+# Google Benchmark, the start-up probe's X library, Python for the table.
+BENCH_PACKAGES := libbenchmark-dev libxcb1-dev python3
+# dpkg-shlibdeps for the package's dependencies, lintian, the desktop file
+# checks, and xdotool to press Read.
+PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream xdotool
+# The MinGW cross compilers, GoogleTest's sources to build with them, Wine
+# to run the tests and an X server for the Windows window's.
+WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps configure build test run clean test-asan fuzz-build fuzz-check fuzz
-
-all: build
-
-deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
+# Installs whichever of the packages $(1) are missing: one apt-get update,
+# then one install of just those.
+define install-missing
+@missing=""; \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q '^install ok installed$$' \
 	    || missing="$$missing $$p"; \
 	done; \
@@ -53,12 +55,23 @@ deps:
 	  $(SUDO) apt-get update && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
+endef
+
+# Configure, build and test one preset.
+check-preset = cmake --preset $(1) && cmake --build --preset $(1) --parallel $(JOBS) && ctest --preset $(1)
+
+.PHONY: all deps configure build test run clean
+
+all: build
+
+deps:
+	$(call install-missing,$(PACKAGES))
 
 configure: deps
 	cmake --preset $(PRESET)
 
 build: configure
-	cmake --build --preset $(PRESET) --parallel $(shell nproc)
+	cmake --build --preset $(PRESET) --parallel $(JOBS)
 
 test: build
 	ctest --preset $(PRESET)
@@ -71,18 +84,19 @@ run: build
 	fi
 	$(BUILD_DIR)/bin/tarnix
 
-# Configure, build and test one preset.
-check-preset = cmake --preset $(1) && cmake --build --preset $(1) --parallel 2 && ctest --preset $(1)
+clean:
+	rm -rf build
 
-# The 32-bit Windows build has only Qt 5, so the window is proved on it too.
-.PHONY: test-qt5
-test-qt5: deps
+.PHONY: test-qt5 test-asan
+test-qt5:
+	$(call install-missing,$(PACKAGES) $(QT5_PACKAGES))
 	$(call check-preset,qt5)
 
 test-asan: deps
 	$(call check-preset,asan)
 
-# The fuzzer feeds entry texts to the write-block encoding; see fuzz/.
+# The fuzzer feeds entry texts to the write-block encoding; see docs/checks.md.
+.PHONY: fuzz-build fuzz-check fuzz
 FUZZER := build/fuzz/bin/carddata_fuzzer
 FUZZ_CORPUS := fuzz/corpus
 FUZZ_FLAGS := -dict=fuzz/entry_texts.dict
@@ -91,9 +105,10 @@ FUZZ_CHECK_DIR := build/fuzz/check
 FUZZ_FINDINGS := fuzz/findings
 FUZZ_SECONDS ?=
 
-fuzz-build: deps
+fuzz-build:
+	$(call install-missing,$(FUZZ_PACKAGES))
 	cmake --preset fuzz
-	cmake --build --preset fuzz --parallel 2
+	cmake --build --preset fuzz --parallel $(JOBS)
 
 fuzz-check: fuzz-build
 	$(FUZZER) $(FUZZ_CORPUS)/*
@@ -110,13 +125,15 @@ fuzz: fuzz-build
 	echo "Failing inputs: $(FUZZ_FINDINGS)/  New corpus entries: $(FUZZ_FINDINGS)/corpus/"; \
 	exit $$status
 
-# The reader binding built for Windows; see README.md, "Building on Windows".
-# The 32-bit build is what ships but cannot run here: it is built, which
-# checks its calling convention, and its MF1.dll's export table is checked.
-# The 64-bit build runs its tests under Wine.
-.PHONY: windows-check windows-check32 windows-check32-deps
+# The Windows program; see docs/windows.md. Both widths are built and their
+# tests run under Wine: the 64-bit ones under wine64, the 32-bit build, the
+# one that ships, is checked for what can be checked without running it.
+.PHONY: windows-deps windows-check windows-check32 windows-check32-deps
 
-windows-check: deps
+windows-deps:
+	$(call install-missing,$(WINDOWS_PACKAGES))
+
+windows-check: windows-deps
 	$(call check-preset,windows-i686)
 	$(call check-preset,windows-x86_64)
 
@@ -124,19 +141,24 @@ windows-check32: windows-check32-deps
 	$(call check-preset,windows-i686-wine32)
 
 # Wine's 32-bit half needs the i386 architecture. A kernel that runs no
-# 32-bit code gets qemu-i386 to run it (tests/windows/wine32.sh).
-windows-check32-deps: deps
+# 32-bit code gets qemu-i386 to run it (tests/wine/wine32.sh).
+windows-check32-deps: windows-deps
 	dpkg --print-foreign-architectures | grep -qx i386 || $(SUDO) dpkg --add-architecture i386
-	$(MAKE) --no-print-directory deps PACKAGES=wine32:i386
-	/usr/lib/wine/wine --version >/dev/null 2>&1 || $(MAKE) --no-print-directory deps PACKAGES=qemu-user
+	$(call install-missing,wine32:i386)
+	/usr/lib/wine/wine --version >/dev/null 2>&1 || $(MAKE) --no-print-directory install-packages LIST=qemu-user
 
-clean:
-	rm -rf build
+# make install-packages LIST="a b": what the targets above call for a list
+# decided while they run.
+.PHONY: install-packages
+install-packages:
+	$(call install-missing,$(LIST))
 
-# Timed, never asserted; see README.md, "Performance".
+# Timed, never asserted; see docs/performance.md.
 .PHONY: bench
-bench: build
-	python3 bench/run_bench.py $(BUILD_DIR)/bin
+bench:
+	$(call install-missing,$(PACKAGES) $(BENCH_PACKAGES))
+	cmake --preset bench && cmake --build --preset bench --parallel $(JOBS)
+	python3 bench/run_bench.py build/bench/bin
 
 # See README.md, "Installing".
 PREFIX ?= /usr/local
@@ -147,6 +169,7 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
 package: build
+	$(call install-missing,$(PACKAGE_PACKAGES))
 	rm -f $(PACKAGE_DIR)/*.deb
 	cpack --config $(BUILD_DIR)/CPackConfig.cmake
 
