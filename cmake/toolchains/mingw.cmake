@@ -2,8 +2,11 @@
 # TARNIX_MINGW_TARGET (the compiler's target triplet) and includes this.
 set(CMAKE_SYSTEM_NAME Windows)
 
-set(CMAKE_C_COMPILER ${TARNIX_MINGW_TARGET}-gcc)
-set(CMAKE_CXX_COMPILER ${TARNIX_MINGW_TARGET}-g++)
+# The POSIX threads flavour of the compiler: GoogleTest needs std::mutex,
+# which the Win32 threads flavour lacks. Linked statically, it brings no
+# library the program would have to carry.
+set(CMAKE_C_COMPILER ${TARNIX_MINGW_TARGET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARNIX_MINGW_TARGET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TARNIX_MINGW_TARGET}-windres)
 
 # Headers and libraries come from the MinGW sysroot only, programs from the
