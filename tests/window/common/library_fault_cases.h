@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "command_cases.h"
+#include "reader_library_location.h"
 
 namespace tarnix::cases {
 
 // The faulty reader libraries as built (faulty_reader_library.cpp), each in
-// the folder named for its fault, and the faults that need no library.
+// the folder named for its fault (a folder relative to the test programs'),
+// and the faults that need no library.
 inline std::filesystem::path FaultyLibrary(const std::string& fault) {
-  return std::filesystem::path(FAULTY_READER_LIBRARIES) / fault / READER_LIBRARY_FILE_NAME;
+  return (ProgramFolder() / FAULTY_READER_LIBRARIES / fault / READER_LIBRARY_FILE_NAME).make_preferred();
 }
 inline const std::string kNoFile = "no file";
 inline const std::string kNotALibrary = "not a library";
