@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_cases.h"
+#include "reader_folder.h"
 #include "reader_library_location.h"
 
 namespace tarnix::cases {
@@ -105,5 +106,35 @@ inline const std::vector<WriteOnScribblerCase> kWriteOnScribblerCases = {
     {"WG36 largest, bits in the format byte", "optIDWG36", {{"txtIDWG36", "34359738367"}},
      {{"txtIDWG36", "00000000001"}}},
 };
+
+// A front end's window (Shown: its tests' ShownWindow) on a folder of its
+// own holding the library of the fault, or none, or a file that is no
+// library.
+template <typename Shown>
+struct WindowOnReaderFolder {
+  explicit WindowOnReaderFolder(const std::string& library) { Put(library); }
+
+  // Replaces whatever lies in the folder, as an operator would.
+  void Put(const std::string& library) {
+    if (library == kNoFile) {
+      folder.Remove();
+    } else if (library == kNotALibrary) {
+      folder.PutNotALibrary();
+    } else {
+      folder.Put(FaultyLibrary(library));
+    }
+  }
+
+  ReaderFolder folder{READER_LIBRARY_FILE_NAME};
+  Shown shown{folder.Location()};
+};
+
+template <typename Shown>
+void SetUpAsAnOperator(Shown& shown) {
+  shown.Click(kSetUpOption);
+  shown.Type(kSetUpTexts);
+  shown.Click("chkIDLOCK");
+  shown.Click("chkIDADD1");
+}
 
 }  // namespace tarnix::cases

@@ -245,34 +245,10 @@ TEST(WindowCommandsTest, ReadThenWriteCopiesTheCard) {
   }
 }
 
-// The window on a folder of its own holding the library of the fault, or
-// none, or a file that is no library.
-struct WindowOnReaderFolder {
-  explicit WindowOnReaderFolder(const std::string& library) { Put(library); }
-
-  void Put(const std::string& library) {
-    if (library == kNoFile) {
-      folder.Remove();
-    } else if (library == kNotALibrary) {
-      folder.PutNotALibrary();
-    } else {
-      folder.Put(FaultyLibrary(library));
-    }
-  }
-
-  ReaderFolder folder{READER_LIBRARY_FILE_NAME};
-  ShownWindow shown{folder.Location()};
-};
-
-void SetUpAsAnOperator(ShownWindow& shown) {
-  shown.Click(kSetUpOption);
-  shown.Type(kSetUpTexts);
-  shown.Click("chkIDLOCK");
-  shown.Click("chkIDADD1");
-}
+using FaultyReaderWindow = WindowOnReaderFolder<ShownWindow>;
 
 TEST(ReaderFaultsTest, ReadShowsOnlyWhatTheCardsBytesSay) {
-  WindowOnReaderFolder reader(kScribbling);
+  FaultyReaderWindow reader(kScribbling);
   SetUpAsAnOperator(reader.shown);
   const WindowState before = reader.shown.State();
 
@@ -284,7 +260,7 @@ TEST(ReaderFaultsTest, ReadShowsOnlyWhatTheCardsBytesSay) {
 
 TEST(ReaderFaultsTest, WriteMovesOnFromTheTypedNumber) {
   ForEachCase(kWriteOnScribblerCases, [](const WriteOnScribblerCase& c) {
-    WindowOnReaderFolder reader(kScribbling);
+    FaultyReaderWindow reader(kScribbling);
     reader.shown.Click(c.option);
     reader.shown.Type(c.typed);
     reader.shown.Click("chkIDADD1");
@@ -301,7 +277,7 @@ TEST(ReaderFaultsTest, WriteMovesOnFromTheTypedNumber) {
 
 TEST(ReaderFaultsTest, FaultEndsTheCommandWithAMessage) {
   ForEachCase(LibraryFaultCases(), [](const LibraryFaultCase& c) {
-    WindowOnReaderFolder reader(c.library);
+    FaultyReaderWindow reader(c.library);
     auto& shown = reader.shown;
     SetUpAsAnOperator(shown);
     const WindowState before = shown.State();
