@@ -2,8 +2,10 @@
 # TARNIX_MINGW_TARGET (the compiler's target triplet) and includes this.
 set(CMAKE_SYSTEM_NAME Windows)
 
-set(CMAKE_C_COMPILER ${TARNIX_MINGW_TARGET}-gcc)
-set(CMAKE_CXX_COMPILER ${TARNIX_MINGW_TARGET}-g++)
+# The POSIX-thread flavour: the Win32-thread one has no std::mutex, which
+# GoogleTest needs. Its thread library is linked in like the rest (below).
+set(CMAKE_C_COMPILER ${TARNIX_MINGW_TARGET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARNIX_MINGW_TARGET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TARNIX_MINGW_TARGET}-windres)
 
 # Headers and libraries come from the MinGW sysroot only, programs from the
