@@ -10,8 +10,10 @@
 #   packaging/windows/check-release.sh BUILD_DIR
 set -euo pipefail
 
+# One line, whatever the message quotes.
 fail() {
-  echo "windows-release-check: $*" >&2
+  local message="$*"
+  echo "windows-release-check: ${message//$'\n'/ }" >&2
   exit 1
 }
 say() {
@@ -54,7 +56,7 @@ top=$unpacked/$release_name
 expected=$(printf '%s\n' "$program" "$guide" "$reader_folder/MF1.dll" "$reader_folder/$reader_note" | sort)
 packed=$(cd "$unpacked" && find . -type f | sed 's|^\./||' | sort)
 [ "$packed" = "$(sed "s|^|$release_name/|" <<<"$expected")" ] ||
-  fail "the zip holds $(echo $packed) instead of $(echo $expected) in $release_name/"
+  fail "the zip holds $packed instead of $expected in $release_name/"
 
 # objdump's view of a PE file: its headers (-f), its private headers with the
 # import and export tables (-p) and its sections (-h).
@@ -148,7 +150,7 @@ removed() {
   [ -z "$(entries)" ] || fail "$1: the installed programs still list $(entries)"
   listing >"$work/after.txt"
   diff "$work/before.txt" "$work/after.txt" >"$work/changes.txt" ||
-    fail "$1: the prefix's files differ from before the installation: $(tr '\n' ' ' <"$work/changes.txt")"
+    fail "$1: the prefix's files differ from before the installation: $(cat "$work/changes.txt")"
 }
 
 listing >"$work/before.txt"
@@ -158,7 +160,7 @@ msiexec /i "$msi_path" || fail "msiexec /i $(basename "$msi") /qn failed"
 [ -z "$(find "$installed" -maxdepth 1 -iname MF1.dll)" ] ||
   fail "the MSI installed an MF1.dll beside $program: it would hide the vendor's library"
 diff -r "$top" "$installed" >"$work/changes.txt" ||
-  fail "the MSI did not install the zip's files into $installed: $(tr '\n' ' ' <"$work/changes.txt")"
+  fail "the MSI did not install the zip's files into $installed: $(cat "$work/changes.txt")"
 shortcut=$(shortcuts)
 [ "$(grep -c . <<<"$shortcut")" = 1 ] || fail "no Start-menu shortcut $shortcut_name, or more than one: ${shortcut:-none}"
 # A shell link holds its target's full path as one string.
