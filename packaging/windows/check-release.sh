@@ -116,13 +116,13 @@ product_code() {
 shortcuts() {
   find "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs" \
        "$drive_c/users"/*/"AppData/Roaming/Microsoft/Windows/Start Menu/Programs" \
-       -name "$shortcut_name" 2>/dev/null
+       -name "$shortcut_name" 2>/dev/null || true
 }
 # The keys of the installed programs named as ours, in the 32-bit view and,
 # where none belongs, the 64-bit one.
 entries() {
   for key in "$uninstall_key" "${uninstall_key/\\Wow6432Node/}"; do
-    "$wine" reg query "$key" /s 2>/dev/null | tr -d '\r' |
+    { "$wine" reg query "$key" /s 2>/dev/null || true; } | tr -d '\r' |
       awk -v name="$product_name" '/^HKEY_/ { key = $0 }
         $1 == "DisplayName" && $2 == "REG_SZ" { sub(/^ *DisplayName +REG_SZ +/, ""); if ($0 == name) print key }'
   done
