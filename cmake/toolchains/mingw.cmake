@@ -2,8 +2,9 @@
 # TARNIX_MINGW_TARGET (the compiler's target triplet) and includes this.
 set(CMAKE_SYSTEM_NAME Windows)
 
-# The POSIX-thread flavour: the Win32-thread one has no std::mutex, which
-# GoogleTest needs. Its thread library is linked in like the rest (below).
+# The POSIX threads flavour of the compiler: GoogleTest needs std::mutex,
+# which the Win32 threads flavour lacks. Linked statically, it brings no
+# library the program would have to carry.
 set(CMAKE_C_COMPILER ${TARNIX_MINGW_TARGET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TARNIX_MINGW_TARGET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TARNIX_MINGW_TARGET}-windres)

@@ -58,7 +58,7 @@ class ProgramOnSimulatedReaderTest : public QObject {
 
  private slots:
   void writeThenReadBack() {
-    ShownWindow<BoundReaderLibrary> shown;
+    ShownWindow shown;
 
     {
       CapturedStandardError standardError;
@@ -86,7 +86,7 @@ class ProgramOnSimulatedReaderTest : public QObject {
   }
 
   void lockedCardIsNotWrittenAgain() {
-    ShownWindow<BoundReaderLibrary> shown;
+    ShownWindow shown;
     shown.Click("chkIDLOCK");
     shown.Click("cmdIDWrite");
     QVERIFY(shown.messages.empty());
@@ -94,8 +94,7 @@ class ProgramOnSimulatedReaderTest : public QObject {
     shown.Type("txtIDB1B0", "7");
     shown.Click("cmdIDWrite");
     QCOMPARE(shown.messages.size(), std::size_t{1});
-    QCOMPARE(shown.messages[0].first, MessageKind::Warning);
-    QVERIFY(shown.messages[0].second.contains("not written"));
+    QCOMPARE(shown.messages[0], CardNotWritten(1));
 
     shown.Click("cmdIDRead");
     QCOMPARE(shown.Text("txtIDB1B0"), QString("00001"));

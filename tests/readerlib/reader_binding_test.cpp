@@ -73,7 +73,7 @@ void ExpectPassedInFull(const RecordedCall& call, int index, const Buffer& sent,
 
 class RecordingReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { view.SetStatus(0); }
+  void SetUp() override { view.Reset(); }
 
   RecordingLibraryView view{kRecordingLibrary};
   BoundReaderLibrary reader{LocationOf(kRecordingLibrary)};

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "reader_library_location.h"
 #include "recording_reader_library.h"
@@ -11,13 +13,13 @@
 
 namespace tarnix {
 
-// Where the binding finds exactly this library file.
+// Where the binding finds exactly this library file, and nothing else.
 inline ReaderLibraryLocation LocationOf(const std::filesystem::path& library) {
-  return {library.filename().string(), {library.parent_path()}};
+  return {library.filename().string(), {library.parent_path()}, {}, false};
 }
 
 // The test's own view of a recording library the binding has loaded: the
-// same file, so the same loaded library and the same record.
+// same file, so the same loaded library, the same record and the same card.
 class RecordingLibraryView {
  public:
   explicit RecordingLibraryView(const std::filesystem::path& path) {
@@ -26,14 +28,36 @@ class RecordingLibraryView {
     if (library_ == nullptr) throw std::runtime_error(reason);
   }
 
-  const RecordedCall& LastCall() const {
-    return *reinterpret_cast<LastRecordedCallFunction>(library_->Find(kLastRecordedCallName))();
+  std::vector<RecordedCall> Calls() const {
+    int count = 0;
+    const RecordedCall* calls = Function<RecordedCallsFunction>(kRecordedCallsName)(&count);
+    return {calls, calls + count};
   }
-  void SetStatus(int status) const {
-    reinterpret_cast<SetRecordedStatusFunction>(library_->Find(kSetRecordedStatusName))(status);
+  RecordedCall LastCall() const {
+    const std::vector<RecordedCall> calls = Calls();
+    return calls.empty() ? RecordedCall{} : calls.back();
+  }
+  std::vector<std::string> CallNames() const {
+    std::vector<std::string> names;
+    for (const RecordedCall& call : Calls()) names.emplace_back(call.entryPoint);
+    return names;
+  }
+
+  void Reset() const { Function<ResetRecordingFunction>(kResetRecordingName)(); }
+  void SetStatus(int status) const { SetStatuses(status, status, status); }
+  void SetStatuses(int getsnr, int write, int buzzer) const {
+    Function<SetStatusesFunction>(kSetStatusesName)(getsnr, write, buzzer);
+  }
+  void LayCard(const std::array<unsigned char, 5>& card) const {
+    Function<LayCardFunction>(kLayCardName)(card.data());
   }
 
  private:
+  template <typename FunctionPointer>
+  FunctionPointer Function(const char* name) const {
+    return reinterpret_cast<FunctionPointer>(library_->Find(name));
+  }
+
   std::unique_ptr<SharedLibrary> library_;
 };
 

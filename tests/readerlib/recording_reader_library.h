@@ -1,28 +1,41 @@
 #pragma once
 
-// What the recording reader library tells its tests, looked up by name in the
-// loaded library like the entry points themselves.
+// What the recording reader library tells its tests, and how they script it,
+// looked up by name in the loaded library like the entry points themselves.
 
 #include "reader_protocol.h"
 
 extern "C" {
 
 struct RecordedCall {
-  int callCount;  // calls of any entry point so far
+  int callCount;  // calls of any entry point so far, this one included
   char entryPoint[16];
   int byteArgumentCount;
   unsigned char byteArguments[3];
   // The buffers as they arrived, in argument order, as many bytes as the
-  // protocol gives each.
+  // protocol gives each, and where they lay.
   int bufferCount;
   int bufferSizes[2];
   unsigned char buffers[2][tarnix::protocol::kBodyBufferSize];
+  const void* bufferAddresses[2];
 };
 
-using LastRecordedCallFunction = const RecordedCall* (*)();
-using SetRecordedStatusFunction = void (*)(int status);
+// Calls since the last reset, oldest first; the library keeps this many.
+constexpr int kRecordedCallCapacity = 16;
+
+using RecordedCallsFunction = const RecordedCall* (*)(int* count);
+// Forgets the calls, answers 0 from every entry point and takes the card
+// away.
+using ResetRecordingFunction = void (*)();
+// The status each entry point answers from now on.
+using SetStatusesFunction = void (*)(int getsnr, int write, int buzzer);
+// A card on the reader: five bytes, the format byte first. A read that
+// answers 0 returns it, a write that answers 0 replaces it.
+using LayCardFunction = void (*)(const unsigned char* card);
 
 }  // extern "C"
 
-inline constexpr const char* kLastRecordedCallName = "RecordingLibrary_LastCall";
-inline constexpr const char* kSetRecordedStatusName = "RecordingLibrary_SetStatus";
+inline constexpr const char* kRecordedCallsName = "RecordingLibrary_Calls";
+inline constexpr const char* kResetRecordingName = "RecordingLibrary_Reset";
+inline constexpr const char* kSetStatusesName = "RecordingLibrary_SetStatuses";
+inline constexpr const char* kLayCardName = "RecordingLibrary_LayCard";

@@ -1,94 +1,55 @@
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+// The Qt window on faulty reader libraries: the cases of
+// library_fault_cases.h.
+
 #include <QTest>
 
-#include "bound_reader_library.h"
+#include "library_fault_cases.h"
+#include "reader_folder.h"
 #include "shown_window.h"
 
 using namespace tarnix;
+using namespace tarnix::cases;
 
 namespace {
 
-// The faulty reader libraries as built, each in the folder of its fault.
-const QString kLibraries = FAULTY_READER_LIBRARIES;
-const QString kFileName = READER_LIBRARY_FILE_NAME;
-
-// Faults that need no library of their own.
-const QString kNoFile = "no file";
-const QString kNotALibrary = "not a library";
-// The library without a fault; it still scribbles over its buffers.
-const QString kScribbling = "scribbling";
-
-// A folder of its own holding the reader library, and the window on it,
-// binding the library by name as the program does. Never the same folder
-// twice: a library once loaded stays loaded under its path.
+// The window on a folder of its own holding the library of the fault, or
+// none, or a file that is no library.
 struct WindowOnReaderFolder {
-  explicit WindowOnReaderFolder(const QString& library) { Put(library); }
+  explicit WindowOnReaderFolder(const std::string& library) { Put(library); }
 
   // Replaces whatever lies in the folder, as an operator would.
-  void Put(const QString& library) {
-    QFile::remove(Path());
-    if (library == kNoFile) return;
-    if (library == kNotALibrary) {
-      QFile file(Path());
-      if (!file.open(QIODevice::WriteOnly) || file.write("not a reader library\n") < 0) qFatal("cannot write");
-      return;
+  void Put(const std::string& library) {
+    if (library == kNoFile) {
+      folder.Remove();
+    } else if (library == kNotALibrary) {
+      folder.PutNotALibrary();
+    } else {
+      folder.Put(FaultyLibrary(library));
     }
-    if (!QFile::copy(kLibraries + "/" + library + "/" + kFileName, Path())) qFatal("no library %s", qPrintable(library));
   }
 
-  QString Path() const { return folder.filePath(kFileName); }
-
-  ReaderLibraryLocation Location() const {
-    if (!folder.isValid()) qFatal("no temporary folder");
-    return {kFileName.toStdString(), {folder.path().toStdString()}};
-  }
-
-  QTemporaryDir folder;
-  ShownWindow<BoundReaderLibrary> shown{Location()};
+  ReaderFolder folder{READER_LIBRARY_FILE_NAME};
+  ShownWindow shown{folder.Location()};
 };
 
-// What an operator has set up when the fault strikes: WG37 with its two
-// numbers, a number typed for another format, both boxes ticked.
-void SetUpAsAnOperator(ShownWindow<BoundReaderLibrary>& shown) {
-  shown.Click("optIDWG37");
-  shown.Type("txtIDWG371", "00123");
-  shown.Type("txtIDWG372", "000456");
-  shown.Type("txtIDWG30", "4711");
+void SetUpAsAnOperator(ShownWindow& shown) {
+  shown.Click(kSetUpOption);
+  shown.Type(kSetUpTexts);
   shown.Click("chkIDLOCK");
   shown.Click("chkIDADD1");
 }
 
-// The window's state with the changes made: "txtIDWG35=12345" sets that
-// entry's text, "optIDWG35" selects that option.
-QStringList With(QStringList state, const QStringList& changes) {
-  for (const QString& change : changes) {
-    const QString key = change.startsWith("optID") ? "optID" : change.section('=', 0, 0) + "=";
-    state.replaceInStrings(QRegularExpression("^" + QRegularExpression::escape(key) + ".*$"), change);
+template <typename Cases>
+void AddRows(const Cases& cases) {
+  QTest::addColumn<int>("index");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string tag(cases[i].name);
+    QTest::newRow(tag.c_str()) << static_cast<int>(i);
   }
-  return state;
 }
-
-// The library's card, as Read shows it.
-const QStringList kFirstCardShown = {"optIDWG35", "txtIDWG35=12345"};
-
-enum class Outcome {
-  CardShown,   // the library's card, no message
-  FailedRead,  // zeros in every entry, no message
-  Warning,
-  Error,
-};
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Outcome)
-
-// The window on reader libraries loaded by name from a folder, as the
-// program loads its own: what a library leaves in the buffers beyond the
-// bytes the window reads changes nothing, and a library that fails or is
-// missing ends the command with a message, loses nothing of what the
-// operator set up, and lets the next command work once the fault is gone.
 class ReaderFaultsTest : public QObject {
   Q_OBJECT
 
@@ -96,116 +57,76 @@ class ReaderFaultsTest : public QObject {
   void readShowsOnlyWhatTheCardsBytesSay() {
     WindowOnReaderFolder reader(kScribbling);
     SetUpAsAnOperator(reader.shown);
-    const QStringList before = reader.shown.State();
+    const WindowState before = reader.shown.State();
 
     reader.shown.Click("cmdIDRead");
 
-    QCOMPARE(reader.shown.State(), With(before, kFirstCardShown));
+    QCOMPARE(reader.shown.State(), With(before, kFirstCardShown, kFirstCardOption));
     QVERIFY(reader.shown.messages.empty());
   }
 
-  // The library scribbles over the block once it has it, so only the number
-  // kept from the entries can give the next one; reading the card back shows
-  // what was typed.
-  void writeMovesOnFromTheTypedNumber_data() {
-    QTest::addColumn<QString>("option");
-    QTest::addColumn<QStringList>("typed");
-    QTest::addColumn<QStringList>("next");
-    QTest::newRow("WG26") << "optIDWG26" << QStringList{"txtIDB2=005", "txtIDB1B0=00258"}
-                          << QStringList{"txtIDB1B0=00259"};
-    QTest::newRow("WG37") << "optIDWG37" << QStringList{"txtIDWG371=00123", "txtIDWG372=000456"}
-                          << QStringList{"txtIDWG372=000457"};
-    QTest::newRow("WG27 largest") << "optIDWG27" << QStringList{"txtIDWG27=33554431"}
-                                  << QStringList{"txtIDWG27=00000001"};
-    QTest::newRow("WG36 largest, bits in the format byte")
-        << "optIDWG36" << QStringList{"txtIDWG36=34359738367"} << QStringList{"txtIDWG36=00000000001"};
-  }
-
+  // Reading the card back shows what was typed.
+  void writeMovesOnFromTheTypedNumber_data() { AddRows(kWriteOnScribblerCases); }
   void writeMovesOnFromTheTypedNumber() {
-    QFETCH(QString, option);
-    QFETCH(QStringList, typed);
-    QFETCH(QStringList, next);
+    QFETCH(int, index);
+    const WriteOnScribblerCase& c = kWriteOnScribblerCases.at(static_cast<std::size_t>(index));
     WindowOnReaderFolder reader(kScribbling);
-    reader.shown.Click(option);
-    for (const QString& text : typed) reader.shown.Type(text.section('=', 0, 0), text.section('=', 1));
+    reader.shown.Click(c.option);
+    reader.shown.Type(c.typed);
     reader.shown.Click("chkIDADD1");
-    const QStringList typedState = reader.shown.State();
+    const WindowState typed = reader.shown.State();
 
     reader.shown.Click("cmdIDWrite");
-    QCOMPARE(reader.shown.State(), With(typedState, next));
+    QCOMPARE(reader.shown.State(), With(typed, c.next));
 
     reader.shown.Click("cmdIDRead");
-    QCOMPARE(reader.shown.State(), typedState);
+    QCOMPARE(reader.shown.State(), typed);
     QVERIFY(reader.shown.messages.empty());
   }
 
-  void faultEndsTheCommandWithAMessage_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("library");
-    QTest::addColumn<Outcome>("outcome");
-    // Parts of the message; {path} stands for the library's path.
-    QTest::addColumn<QStringList>("saying");
-    const auto row = [](const QString& button, const QString& library, Outcome outcome, const QStringList& saying) {
-      QTest::addRow("%s, %s", qPrintable(button), qPrintable(library)) << button << library << outcome << saying;
-    };
-    for (const QString button : {"cmdIDRead", "cmdIDWrite"}) {
-      const bool read = button == "cmdIDRead";
-      const QString call = read ? "MF_Getsnr" : "MF_Write";
-      row(button, kNoFile, Outcome::Error, {"The reader cannot be used", "could not be loaded", "{path}"});
-      row(button, kNotALibrary, Outcome::Error, {"could not be loaded", "{path}"});
-      // Each entry point is bound at its own first call: Read needs no MF_Write.
-      if (read) {
-        row(button, "without_MF_Write", Outcome::CardShown, {});
-      } else {
-        row(button, "without_MF_Write", Outcome::Error, {"{path} has no entry point MF_Write"});
-      }
-      for (const int status : {32767, -32768}) {
-        row(button, "status_" + QString::number(status), read ? Outcome::FailedRead : Outcome::Warning,
-            read ? QStringList{} : QStringList{"not written", QString::number(status)});
-      }
-      for (const int status : {32768, -32769, 70000}) {
-        row(button, "status_" + QString::number(status), Outcome::Error,
-            {"does not understand", call + " returned " + QString::number(status)});
-      }
-    }
-  }
-
+  void faultEndsTheCommandWithAMessage_data() { AddRows(LibraryFaultCases()); }
   void faultEndsTheCommandWithAMessage() {
-    QFETCH(QString, button);
-    QFETCH(QString, library);
-    QFETCH(Outcome, outcome);
-    QFETCH(QStringList, saying);
-    WindowOnReaderFolder reader(library);
+    QFETCH(int, index);
+    const LibraryFaultCase c = LibraryFaultCases().at(static_cast<std::size_t>(index));
+    WindowOnReaderFolder reader(c.library);
     auto& shown = reader.shown;
     SetUpAsAnOperator(shown);
-    const QStringList before = shown.State();
+    const WindowState before = shown.State();
 
-    shown.Click(button);
+    shown.Click(c.button);
 
-    const QStringList after = shown.State();
-    if (outcome == Outcome::CardShown) {
-      QVERIFY(shown.messages.empty());
-      QCOMPARE(after, With(before, kFirstCardShown));
-    } else if (outcome == Outcome::FailedRead) {
-      QVERIFY(shown.messages.empty());
-      QCOMPARE(after.filter("="), after.filter(QRegularExpression("=0+$")));
-      QCOMPARE(after.filter(QRegularExpression("^[^=]*$")), before.filter(QRegularExpression("^[^=]*$")));
-    } else {
-      QCOMPARE(shown.messages.size(), std::size_t{1});
-      QCOMPARE(shown.messages[0].first, outcome == Outcome::Warning ? MessageKind::Warning : MessageKind::Error);
-      for (QString part : saying) {
-        part.replace("{path}", reader.Path());
-        QVERIFY2(shown.messages[0].second.contains(part), qPrintable(shown.messages[0].second));
+    const WindowState after = shown.State();
+    switch (c.outcome) {
+      case Outcome::CardShown:
+        QVERIFY(shown.messages.empty());
+        QCOMPARE(after, With(before, kFirstCardShown, kFirstCardOption));
+        break;
+      case Outcome::FailedRead:
+        QVERIFY(shown.messages.empty());
+        QCOMPARE(after, (WindowState{kZeroTexts, before.checked}));
+        break;
+      case Outcome::Warning:
+      case Outcome::Error: {
+        QCOMPARE(shown.messages.size(), std::size_t{1});
+        QCOMPARE(shown.messages[0].kind, c.outcome == Outcome::Warning ? MessageKind::Warning : MessageKind::Error);
+        const QString message = QString::fromStdString(shown.messages[0].text);
+        for (const std::string& part : c.saying) {
+          const QString expected =
+              QString::fromStdString(part).replace("{path}", QString::fromStdString(reader.folder.Path().string()));
+          QVERIFY2(message.contains(expected), qPrintable(message));
+        }
+        QCOMPARE(after, before);
+        break;
       }
-      QCOMPARE(after, before);
     }
 
     // The fault is gone: a good library lies in the folder, or the one bound
     // has had its one failed call.
-    reader.Put(kScribbling);
+    if (c.replaced) reader.Put(kScribbling);
     const std::size_t messages = shown.messages.size();
-    shown.Click(button);
-    QCOMPARE(shown.State(), With(after, button == "cmdIDRead" ? kFirstCardShown : QStringList{"txtIDWG372=000457"}));
+    shown.Click(c.button);
+    const bool read = std::string(c.button) == "cmdIDRead";
+    QCOMPARE(shown.State(), read ? With(after, kFirstCardShown, kFirstCardOption) : With(after, kSetUpWritten));
     QCOMPARE(shown.messages.size(), messages);
   }
 };

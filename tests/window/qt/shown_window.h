@@ -1,6 +1,7 @@
 #pragma once
 
-#include <utility>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QAbstractButton>
@@ -10,23 +11,23 @@
 #include <QStringList>
 #include <QTest>
 
+#include "bound_reader_library.h"
+#include "command_cases.h"
 #include "operator_window.h"
 
 namespace tarnix {
 
-// The window on a reader of the given kind, shown, with every message it
-// would show kept instead of opening a message box.
-template <typename ReaderKind>
+// The window as the program makes it, on the reader library it binds by
+// name from the given place, shown, with every message it would show kept
+// instead of opening a message box. Driven through its controls, found by
+// their names, as an operator drives it.
 struct ShownWindow {
-  ReaderKind reader;
+  BoundReaderLibrary reader;
   OperatorWindow window{reader};
-  std::vector<std::pair<MessageKind, QString>> messages;
+  std::vector<OperatorMessage> messages;
 
-  template <typename... ReaderArguments>
-  explicit ShownWindow(ReaderArguments&&... arguments) : reader(std::forward<ReaderArguments>(arguments)...) {
-    window.SetMessageSink([this](const OperatorMessage& message) {
-      messages.emplace_back(message.kind, QString::fromStdString(message.text));
-    });
+  explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation()) : reader(std::move(location)) {
+    window.SetMessageSink([this](const OperatorMessage& message) { messages.push_back(message); });
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window was not shown");
   }
@@ -45,30 +46,47 @@ struct ShownWindow {
     edit->clear();
     QTest::keyClicks(edit, text);
   }
+  void Type(const std::map<std::string, std::string>& texts) {
+    for (const auto& [entry, text] : texts) Type(QString::fromStdString(entry), QString::fromStdString(text));
+  }
 
   QString Text(const QString& entry) const { return Find<QLineEdit>(entry)->text(); }
+  bool IsChecked(const QString& name) const { return Find<QAbstractButton>(name)->isChecked(); }
 
-  // Everything the operator can set: each entry's text, the selected option
-  // and the ticks.
-  QStringList State() const {
-    QStringList state;
+  // Every entry's text by its name.
+  std::map<std::string, std::string> Texts() const {
+    std::map<std::string, std::string> texts;
     for (const auto* entry : window.findChildren<QLineEdit*>()) {
-      state << entry->objectName() + "=" + entry->text();
+      texts[entry->objectName().toStdString()] = entry->text().toStdString();
     }
+    return texts;
+  }
+
+  // Everything the operator can set.
+  cases::WindowState State() const {
+    cases::WindowState state{Texts(), {}};
     for (const auto* button : window.findChildren<QAbstractButton*>()) {
-      if (button->isChecked()) state << button->objectName();
+      if (button->isChecked()) state.checked.insert(button->objectName().toStdString());
     }
     return state;
   }
 };
 
+// How QtTest prints what it compares when a comparison fails.
+inline char* toString(const OperatorMessage& message) {
+  return qstrdup(((message.kind == MessageKind::Warning ? "warning: " : "error: ") + message.text).c_str());
+}
+namespace cases {
+inline char* toString(const WindowState& state) { return qstrdup(Describe(state).c_str()); }
+}  // namespace cases
+
 }  // namespace tarnix
 
 // A test program's main, making the application as the program does.
-#define TARNIX_WINDOW_TEST_MAIN(TestObject)   \
-  int main(int argc, char* argv[]) {          \
-    tarnix::PrepareApplication();             \
-    QApplication application(argc, argv);     \
-    TestObject test;                          \
-    return QTest::qExec(&test, argc, argv);   \
+#define TARNIX_WINDOW_TEST_MAIN(TestObject) \
+  int main(int argc, char* argv[]) {        \
+    tarnix::PrepareApplication();           \
+    QApplication application(argc, argv);   \
+    TestObject test;                        \
+    return QTest::qExec(&test, argc, argv); \
   }

@@ -13,13 +13,11 @@
 #include <QTest>
 
 #include "control_layout.h"
-#include "recording_reader.h"
 #include "shown_window.h"
 #include "wiegand_format.h"
 
 using namespace tarnix;
 
-using FakeReaderWindow = ShownWindow<RecordingReader>;
 
 namespace {
 
@@ -91,7 +89,7 @@ class WindowLayoutTest : public QObject {
 
  private slots:
   void windowAsDesigned() {
-    FakeReaderWindow shown;
+    ShownWindow shown;
     QCOMPARE(shown.window.objectName(), QString("frmRW"));
     QCOMPARE(shown.window.windowTitle(), QString("Tarnix V2"));
     // Where the desktop scales, the whole window scales as one: its size in
@@ -117,7 +115,7 @@ class WindowLayoutTest : public QObject {
   void controlFollowsTheLayout() {
     QFETCH(int, row);
     const PlacedControl& placed = ControlLayout()[static_cast<std::size_t>(row)];
-    FakeReaderWindow shown;
+    ShownWindow shown;
     const QWidget* control = shown.Find(Str(placed.name));
     QCOMPARE(control->metaObject()->className(), ClassOf(placed.kind));
     QCOMPARE(control->parentWidget()->objectName(), Str(placed.container));
@@ -140,7 +138,7 @@ class WindowLayoutTest : public QObject {
   void captionFitsItsBox() {
     QFETCH(int, row);
     const PlacedControl& placed = ControlLayout()[static_cast<std::size_t>(row)];
-    FakeReaderWindow shown;
+    ShownWindow shown;
     const QWidget* control = shown.Find(Str(placed.name));
     const QFontMetrics metrics(control->font());
     const QRect area = TextArea(control);
@@ -152,7 +150,7 @@ class WindowLayoutTest : public QObject {
   }
 
   void initialState() {
-    FakeReaderWindow shown;
+    ShownWindow shown;
     for (const WiegandFormat& format : WiegandFormats()) {
       const auto* option = shown.Find<QRadioButton>("optID" + Str(format.name));
       QCOMPARE(option->text(), Str(format.name));
@@ -169,14 +167,14 @@ class WindowLayoutTest : public QObject {
   }
 
   void entriesTakeLongText() {
-    FakeReaderWindow shown;
+    ShownWindow shown;
     const QString text = QString("1234567890 ").repeated(4000);
     shown.Find<QLineEdit>("txtIDWG27")->setText(text);
     QCOMPARE(shown.Text("txtIDWG27"), text);
   }
 
   void optionsFormOneExclusiveGroup() {
-    FakeReaderWindow shown;
+    ShownWindow shown;
     for (const WiegandFormat& format : WiegandFormats()) {
       shown.Click("optID" + Str(format.name));
       for (const WiegandFormat& other : WiegandFormats()) {
@@ -189,7 +187,7 @@ class WindowLayoutTest : public QObject {
   }
 
   void tabOrderRunsDownTheLeftColumnThenTheRight() {
-    FakeReaderWindow shown;
+    ShownWindow shown;
     const QStringList expected = {
         "optIDWG37", "txtIDWG371", "txtIDWG372", "optIDWG36", "txtIDWG36", "optIDWG35", "txtIDWG35",
         "optIDWG34", "txtIDWG34",  "optIDWG33",  "txtIDWG33", "optIDWG32", "txtIDWG32", "optIDWG31",

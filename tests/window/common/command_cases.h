@@ -1,0 +1,223 @@
+#pragma once
+
+// What Read and Write do, as tables of cases that the tests of every front
+// end run through its own controls: the behaviour is the window's core, the
+// same whatever draws it.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "operator_messages.h"
+
+namespace tarnix::cases {
+
+// Entry texts by control name.
+using Texts = std::map<std::string, std::string>;
+// A card's five bytes, the format byte first.
+using Card = std::array<std::uint8_t, 5>;
+// The six bytes of a write block: the control byte, then the card.
+using Block = std::array<std::uint8_t, 6>;
+
+inline const Texts kInitialTexts = {
+    {"txtIDB2", "000"},          {"txtIDB1B0", "00001"},      {"txtIDWG27", "00000001"},
+    {"txtIDWG28", "00000001"},   {"txtIDWG29", "000000001"},  {"txtIDWG30", "000000001"},
+    {"txtIDWG31", "000000001"},  {"txtIDWG32", "0000000001"}, {"txtIDWG33", "0000000001"},
+    {"txtIDWG34", "0000000001"}, {"txtIDWG35", "0000000001"}, {"txtIDWG36", "00000000001"},
+    {"txtIDWG371", "00000"},     {"txtIDWG372", "000001"},
+};
+
+// Every entry after a failed read: zeros of its field's width.
+inline const Texts kZeroTexts = {
+    {"txtIDB2", "000"},          {"txtIDB1B0", "00000"},      {"txtIDWG27", "00000000"},
+    {"txtIDWG28", "00000000"},   {"txtIDWG29", "000000000"},  {"txtIDWG30", "000000000"},
+    {"txtIDWG31", "000000000"},  {"txtIDWG32", "0000000000"}, {"txtIDWG33", "0000000000"},
+    {"txtIDWG34", "0000000000"}, {"txtIDWG35", "0000000000"}, {"txtIDWG36", "00000000000"},
+    {"txtIDWG371", "00000"},     {"txtIDWG372", "000000"},
+};
+
+// The texts with the changes laid over them.
+inline Texts Over(Texts texts, const Texts& changes) {
+  for (const auto& [entry, text] : changes) texts[entry] = text;
+  return texts;
+}
+
+// Everything the operator can set: each entry's text, and which options and
+// boxes are checked.
+struct WindowState {
+  Texts texts;
+  std::set<std::string> checked;
+
+  friend bool operator==(const WindowState&, const WindowState&) = default;
+};
+
+// The state with the texts changed and, given one, that option selected
+// instead of whichever was.
+inline WindowState With(WindowState state, const Texts& texts, const char* option = nullptr) {
+  state.texts = Over(std::move(state.texts), texts);
+  if (option != nullptr) {
+    std::erase_if(state.checked, [](const std::string& name) { return name.starts_with("optID"); });
+    state.checked.insert(option);
+  }
+  return state;
+}
+
+inline std::string Describe(const WindowState& state) {
+  std::string text;
+  for (const auto& [entry, entryText] : state.texts) text += entry + "=" + entryText + " ";
+  for (const std::string& name : state.checked) text += name + " ";
+  return text;
+}
+
+// A read of the card selects its format's option and shows its number in
+// that format's entries; the other entries keep their texts.
+struct ReadCase {
+  const char* name;
+  Card card;
+  const char* option;
+  Texts shown;
+};
+
+inline const std::vector<ReadCase> kReadCases = {
+    {"WG26", {0x00, 0x00, 0x05, 0x01, 0x02}, "optIDWG26", {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}},
+    {"WG37 smallest", {0xB0, 0x00, 0x00, 0x00, 0x01}, "optIDWG37", {{"txtIDWG371", "00000"}, {"txtIDWG372", "000001"}}},
+    {"WG37 largest", {0xB7, 0xFF, 0xFF, 0xFF, 0xFF}, "optIDWG37", {{"txtIDWG371", "65535"}, {"txtIDWG372", "524287"}}},
+    {"WG35 without zeros in front", {0x90, 0x00, 0x00, 0x30, 0x39}, "optIDWG35", {{"txtIDWG35", "12345"}}},
+    {"WG27 with the format byte's number bits", {0x11, 0x00, 0x00, 0x30, 0x39}, "optIDWG27",
+     {{"txtIDWG27", "4294979641"}}},
+};
+
+// A failed read, or a card of no known format: zeros in every entry, the
+// option as it was, a beep only when a card was read.
+struct ReadWithoutFormatCase {
+  const char* name;
+  int status;
+  Card card;
+  bool beeps;
+};
+
+inline const std::vector<ReadWithoutFormatCase> kReadWithoutFormatCases = {
+    {"failed read", 1, {0x00, 0x00, 0x05, 0x01, 0x02}, false},
+    {"negative status", -32768, {0x90, 0x00, 0x00, 0x30, 0x39}, false},
+    {"format index 12", 0, {0xC5, 0x00, 0x00, 0x00, 0x00}, true},
+    {"format index 15", 0, {0xF7, 0xFF, 0xFF, 0xFF, 0xFF}, true},
+};
+
+// A write sends the block of the selected format and the typed number, with
+// the LOCK choice, beeps, and with ADD 1 moves the card number on.
+struct WriteCase {
+  const char* name;
+  const char* option;
+  Texts typed;
+  bool lock;
+  bool add1;
+  int beepStatus;
+  Block block;
+  Texts after;  // the typed entries afterwards
+};
+
+inline const std::vector<WriteCase> kWriteCases = {
+    {"WG26", "optIDWG26", {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}, false, false, 0,
+     {0x04, 0x00, 0x00, 0x05, 0x01, 0x02}, {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}},
+    {"WG26 locked, next number", "optIDWG26", {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}, true, true, 0,
+     {0x05, 0x00, 0x00, 0x05, 0x01, 0x02}, {{"txtIDB2", "005"}, {"txtIDB1B0", "00259"}}},
+    {"WG37 next number", "optIDWG37", {{"txtIDWG371", "00123"}, {"txtIDWG372", "000456"}}, false, true, 0,
+     {0x04, 0xB0, 0x03, 0xD8, 0x01, 0xC8}, {{"txtIDWG371", "00123"}, {"txtIDWG372", "000457"}}},
+    {"WG27 wraps to 1", "optIDWG27", {{"txtIDWG27", "33554431"}}, false, true, 0,
+     {0x04, 0x10, 0x01, 0xFF, 0xFF, 0xFF}, {{"txtIDWG27", "00000001"}}},
+    {"WG36 lenient text", "optIDWG36", {{"txtIDWG36", "1 2 3"}}, true, true, 0,
+     {0x05, 0xA0, 0x00, 0x00, 0x00, 0x7B}, {{"txtIDWG36", "00000000124"}}},
+    {"WG34 empty", "optIDWG34", {{"txtIDWG34", ""}}, false, false, 0, {0x04, 0x80, 0x00, 0x00, 0x00, 0x00},
+     {{"txtIDWG34", ""}}},
+    // The card was written; the beep's own status is not examined.
+    {"WG26 beep answers 7, next number", "optIDWG26", {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}, false, true, 7,
+     {0x04, 0x00, 0x00, 0x05, 0x01, 0x02}, {{"txtIDB2", "005"}, {"txtIDB1B0", "00259"}}},
+};
+
+// Options set by a program rather than clicked, so that none or several are
+// selected: the format is still the first of WG37 down to WG27, else WG26.
+struct FormatChoiceCase {
+  const char* name;
+  std::vector<std::string> selected;
+  std::uint8_t formatByte;
+};
+
+inline const std::vector<FormatChoiceCase> kFormatChoiceCases = {
+    {"none selected", {}, 0x00},
+    {"WG26 and WG27", {"optIDWG26", "optIDWG27"}, 0x10},
+    {"WG30 and WG33", {"optIDWG30", "optIDWG33"}, 0x70},
+    {"WG32 and WG37", {"optIDWG32", "optIDWG37"}, 0xB0},
+};
+
+// A number that does not fit: a warning naming the format, the field and
+// what it accepts; nothing reaches the reader and nothing changes, and the
+// entry at fault takes the focus with its text selected.
+struct RangeCase {
+  const char* name;
+  const char* option;
+  Texts typed;  // the first entry is the one at fault
+  const char* faultyEntry;
+  std::string message;
+};
+
+inline const std::vector<RangeCase> kRangeCases = {
+    {"WG26 facility 300", "optIDWG26", {{"txtIDB2", "300"}}, "txtIDB2",
+     "The WG26 facility byte accepts only 0~255; the number entered is outside that range, so nothing was written."},
+    {"WG26 card number 65536", "optIDWG26", {{"txtIDB1B0", "65536"}}, "txtIDB1B0",
+     "The WG26 card number accepts only 0~65535; the number entered is outside that range, so nothing was written."},
+    {"WG37 facility 65536", "optIDWG37", {{"txtIDWG371", "65536"}}, "txtIDWG371",
+     "The WG37 facility accepts only 0~65535; the number entered is outside that range, so nothing was written."},
+    {"WG30 negative", "optIDWG30", {{"txtIDWG30", "-1"}}, "txtIDWG30",
+     "The WG30 number accepts only 0~34359738367; the number entered is outside that range, so nothing was "
+     "written."},
+};
+
+// The reader did not write the card: a warning with the status, no beep, no
+// advance.
+inline const std::vector<int> kFailedWriteStatuses = {1, -3};
+
+// A reader that answers out of range ends the command with an error and
+// loses nothing; the next command tries the reader again.
+struct ReaderFaultCase {
+  const char* name;
+  const char* button;
+  int getsnrStatus;
+  int writeStatus;
+  int beepStatus;
+  std::vector<std::string> calls;
+  Texts after;  // every entry afterwards
+  std::string message;
+};
+
+inline const std::vector<ReaderFaultCase> kReaderFaultCases = {
+    {"read status above 16 bits", "cmdIDRead", 32768, 0, 0, {"MF_Getsnr"}, kInitialTexts,
+     "The command was stopped: the reader gave an answer this program does not understand: MF_Getsnr returned "
+     "32768, which is not a valid status (it must lie within -32768..32767)."},
+    {"read beep status below 16 bits", "cmdIDRead", 0, 0, -32769, {"MF_Getsnr", "ControlBuzzer"},
+     Over(kInitialTexts, {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}),
+     "The command was stopped: the reader gave an answer this program does not understand: ControlBuzzer "
+     "returned -32769, which is not a valid status (it must lie within -32768..32767)."},
+    {"write status above 16 bits", "cmdIDWrite", 0, 100000, 0, {"MF_Write"}, kInitialTexts,
+     "The command was stopped: the reader gave an answer this program does not understand: MF_Write returned "
+     "100000, which is not a valid status (it must lie within -32768..32767)."},
+    // The card holds the number: the operator must hear that it was not
+    // advanced, or the number may go onto a second card.
+    {"write beep status above 16 bits", "cmdIDWrite", 0, 0, 65536, {"MF_Write", "ControlBuzzer"}, kInitialTexts,
+     "The card was written, but the number shown was not advanced: the reader gave an answer this program does "
+     "not understand: ControlBuzzer returned 65536, which is not a valid status (it must lie within "
+     "-32768..32767). Step the number on by hand before the next card."},
+};
+
+// A card read and then written again goes unchanged onto the next card.
+inline const std::vector<std::pair<const char*, Card>> kCopiedCards = {
+    {"WG26", {0x00, 0x00, 0x05, 0x01, 0x02}},
+    {"WG27 above its largest number", {0x11, 0x00, 0x00, 0x30, 0x39}},
+    {"WG35", {0x90, 0x00, 0x00, 0x30, 0x39}},
+    {"WG36 largest", {0xA3, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"WG37 largest", {0xB7, 0xFF, 0xFF, 0xFF, 0xFF}},
+};
+
+}  // namespace tarnix::cases

@@ -1,0 +1,107 @@
+#pragma once
+
+// The window on faulty reader libraries, loaded by name as the program loads
+// its own, as tables of cases that the tests of every front end run: what a
+// library leaves in the buffers beyond the bytes the window reads changes
+// nothing, and a library that fails or is missing ends the command with a
+// message, loses nothing of what the operator set up, and lets the next
+// command work once the fault is gone.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command_cases.h"
+
+namespace tarnix::cases {
+
+// The faulty reader libraries as built (faulty_reader_library.cpp), each in
+// the folder named for its fault, and the faults that need no library.
+inline std::filesystem::path FaultyLibrary(const std::string& fault) {
+  return std::filesystem::path(FAULTY_READER_LIBRARIES) / fault / READER_LIBRARY_FILE_NAME;
+}
+inline const std::string kNoFile = "no file";
+inline const std::string kNotALibrary = "not a library";
+// The library without a fault; it still scribbles over its buffers.
+inline const std::string kScribbling = "scribbling";
+
+// Every faulty library starts with this card: WG35, 12345.
+inline const char* const kFirstCardOption = "optIDWG35";
+inline const Texts kFirstCardShown = {{"txtIDWG35", "12345"}};
+
+// What an operator has set up when the fault strikes: WG37 with its two
+// numbers, a number typed for another format, both boxes ticked.
+inline const char* const kSetUpOption = "optIDWG37";
+inline const Texts kSetUpTexts = {{"txtIDWG371", "00123"}, {"txtIDWG372", "000456"}, {"txtIDWG30", "4711"}};
+// A Write of that set-up, once it works, moves the card number on to this.
+inline const Texts kSetUpWritten = {{"txtIDWG372", "000457"}};
+
+enum class Outcome {
+  CardShown,   // the library's card, no message
+  FailedRead,  // zeros in every entry, no message
+  Warning,     // a message, nothing changed
+  Error,       // a message, nothing changed
+};
+
+struct LibraryFaultCase {
+  std::string name;
+  const char* button;
+  std::string library;  // a faulty library, kNoFile or kNotALibrary
+  Outcome outcome;
+  // Parts of the message; "{path}" stands for the library's path.
+  std::vector<std::string> saying;
+  // How the fault goes: a good library is put in the folder, or the one
+  // bound fails only its first call (and, loaded, could not be replaced on
+  // Windows).
+  bool replaced;
+};
+
+inline std::vector<LibraryFaultCase> LibraryFaultCases() {
+  std::vector<LibraryFaultCase> cases;
+  const auto add = [&cases](const char* button, const std::string& library, Outcome outcome,
+                            std::vector<std::string> saying) {
+    // A library of which nothing was bound is let go, so it can be replaced.
+    const bool replaced = !library.starts_with("status_") && outcome != Outcome::CardShown;
+    cases.push_back({std::string(button) + ", " + library, button, library, outcome, std::move(saying), replaced});
+  };
+  for (const char* button : {"cmdIDRead", "cmdIDWrite"}) {
+    const bool read = std::string(button) == "cmdIDRead";
+    const std::string call = read ? "MF_Getsnr" : "MF_Write";
+    add(button, kNoFile, Outcome::Error, {"The reader cannot be used", "could not be loaded", "{path}"});
+    add(button, kNotALibrary, Outcome::Error, {"could not be loaded", "{path}"});
+    // Each entry point is bound at its own first call: Read needs no MF_Write.
+    if (read) {
+      add(button, "without_MF_Write", Outcome::CardShown, {});
+    } else {
+      add(button, "without_MF_Write", Outcome::Error, {"{path} has no entry point MF_Write"});
+    }
+    for (const int status : {32767, -32768}) {
+      add(button, "status_" + std::to_string(status), read ? Outcome::FailedRead : Outcome::Warning,
+          read ? std::vector<std::string>{} : std::vector<std::string>{"not written", std::to_string(status)});
+    }
+    for (const int status : {32768, -32769, 70000}) {
+      add(button, "status_" + std::to_string(status), Outcome::Error,
+          {"does not understand", call + " returned " + std::to_string(status)});
+    }
+  }
+  return cases;
+}
+
+// The library scribbles over the block once it has it, so only the number
+// kept from the entries can give the next one.
+struct WriteOnScribblerCase {
+  const char* name;
+  const char* option;
+  Texts typed;
+  Texts next;
+};
+
+inline const std::vector<WriteOnScribblerCase> kWriteOnScribblerCases = {
+    {"WG26", "optIDWG26", {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}, {{"txtIDB1B0", "00259"}}},
+    {"WG37", "optIDWG37", {{"txtIDWG371", "00123"}, {"txtIDWG372", "000456"}}, {{"txtIDWG372", "000457"}}},
+    {"WG27 largest", "optIDWG27", {{"txtIDWG27", "33554431"}}, {{"txtIDWG27", "00000001"}}},
+    {"WG36 largest, bits in the format byte", "optIDWG36", {{"txtIDWG36", "34359738367"}},
+     {{"txtIDWG36", "00000000001"}}},
+};
+
+}  // namespace tarnix::cases

@@ -1,0 +1,355 @@
+#include "operator_window.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "button_command.h"
+#include "dpi.h"
+#include "wide_text.h"
+
+namespace tarnix {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TarnixOperatorWindow";
+// Clear of IDOK and IDCANCEL, which the dialog keyboard sends for Enter and
+// Escape: neither does anything here, as in the Qt window.
+constexpr int kFirstControlId = 100;
+// A fixed window: it can be moved and minimised, not resized. It paints
+// its background under the frames, which leave their insides to it.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// The program's icon in its resources, when it has one.
+constexpr int kIconResource = 1;
+
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+struct ControlClass {
+  const wchar_t* name;
+  DWORD style;
+};
+
+// The standard control of each kind. Options are checked by Select(), not by
+// the control itself, so that a click and a Read take the same path.
+ControlClass ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS};
+    case ControlKind::Caption: return {L"STATIC", SS_LEFT | SS_NOPREFIX};
+    case ControlKind::Option: return {L"BUTTON", BS_RADIOBUTTON};
+    case ControlKind::Entry: return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP};
+    case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP};
+    case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP};
+    case ControlKind::Window: break;
+  }
+  throw std::logic_error("the window is not a control inside a container");
+}
+
+std::size_t RowOf(std::string_view name) {
+  const auto layout = ControlLayout();
+  for (std::size_t row = 0; row < layout.size(); ++row) {
+    if (layout[row].name == name) return row;
+  }
+  return layout.size();
+}
+
+// The container's place inside the window, in twips; the window is at 0, 0.
+POINT ContainerOrigin(const PlacedControl& placed) {
+  if (placed.kind == ControlKind::Window || placed.container == WindowLayout().name) return {0, 0};
+  const PlacedControl& container = ControlLayout()[RowOf(placed.container)];
+  return {container.left, container.top};
+}
+
+HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
+
+void RegisterWindowClass(WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  if (GetClassInfoExW(ProgramInstance(), kWindowClass, &windowClass)) return;
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = ProgramInstance();
+  windowClass.hIcon = LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(kIconResource));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("the window class could not be registered");
+}
+
+}  // namespace
+
+int ControlId(std::string_view name) { return kFirstControlId + static_cast<int>(RowOf(name)); }
+
+OperatorWindow::OperatorWindow(Reader& reader) : reader_(reader) {
+  RegisterWindowClass(&OperatorWindow::WindowProcedure);
+  const PlacedControl& design = WindowLayout();
+  window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(design.caption).c_str(), kWindowStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), this);
+  if (window_ == nullptr) throw std::runtime_error("the window could not be made");
+  CreateControls();
+  SetTabOrder();
+  LayOut(WindowDpi(window_));
+  Select(kInitialFormat);
+}
+
+OperatorWindow::~OperatorWindow() {
+  if (IsWindow(window_)) DestroyWindow(window_);
+  DeleteFonts();
+}
+
+void OperatorWindow::CreateControls() {
+  const auto layout = ControlLayout();
+  controls_.assign(layout.size(), nullptr);
+  for (std::size_t row = 0; row < layout.size(); ++row) {
+    const PlacedControl& placed = layout[row];
+    if (placed.kind == ControlKind::Window) {
+      controls_[row] = window_;
+      continue;
+    }
+    const ControlClass controlClass = ClassOf(placed.kind);
+    const DWORD exStyle = placed.kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
+    HWND control = CreateWindowExW(exStyle, controlClass.name, Utf8ToWide(placed.caption).c_str(),
+                                   WS_CHILD | WS_VISIBLE | controlClass.style, 0, 0, 0, 0, window_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + row)),
+                                   ProgramInstance(), nullptr);
+    if (control == nullptr) throw std::runtime_error("a control of the window could not be made");
+    // Entries take text of any length.
+    if (placed.kind == ControlKind::Entry) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+    controls_[row] = control;
+    Keep(placed, control);
+  }
+}
+
+// Keeps the control by what it is for.
+void OperatorWindow::Keep(const PlacedControl& placed, HWND control) {
+  std::visit(Overloaded{
+                 [](std::monostate) {},
+                 [&](FormatOption option) { options_.at(option.format) = control; },
+                 [&](EntryId entry) { entries_.at(static_cast<std::size_t>(entry)) = control; },
+                 [&](CheckBoxId box) { checkBoxes_.at(static_cast<std::size_t>(box)) = control; },
+                 [&](ButtonId button) { buttons_.at(static_cast<std::size_t>(button)) = control; },
+             },
+             placed.role);
+}
+
+// The dialog keyboard walks the controls in their stacking order, so they
+// are stacked in the tab order, with the frames below them all. The first
+// control of each frame starts a group, which the arrow keys stay within.
+void OperatorWindow::SetTabOrder() {
+  HWND previous = HWND_TOP;
+  std::string_view frame;
+  for (const PlacedControl* placed : TabOrder()) {
+    HWND control = Control(placed->name);
+    SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (placed->container != frame) {
+      SetWindowLongPtrW(control, GWL_STYLE, GetWindowLongPtrW(control, GWL_STYLE) | WS_GROUP);
+      frame = placed->container;
+    }
+    previous = control;
+  }
+  for (const PlacedControl& placed : ControlLayout()) {
+    if (placed.kind == ControlKind::Frame) {
+      SetWindowPos(Control(placed.name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+}
+
+void OperatorWindow::LayOut(int dpi) {
+  dpi_ = dpi;
+  DeleteFonts();
+  const auto layout = ControlLayout();
+  for (std::size_t row = 0; row < layout.size(); ++row) {
+    const PlacedControl& placed = layout[row];
+    if (placed.kind == ControlKind::Window) continue;
+    // Each level of the design converts on its own, as nested controls do.
+    const POINT origin = ContainerOrigin(placed);
+    const int left = TwipsToPixels(origin.x, dpi) + TwipsToPixels(placed.left, dpi);
+    const int top = TwipsToPixels(origin.y, dpi) + TwipsToPixels(placed.top, dpi);
+    SetWindowPos(controls_[row], nullptr, left, top, TwipsToPixels(placed.width, dpi),
+                 TwipsToPixels(placed.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (placed.fontPoints > 0) SendMessageW(controls_[row], WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(placed)), TRUE);
+  }
+  const PlacedControl& design = WindowLayout();
+  const SIZE client{TwipsToPixels(design.width, dpi), TwipsToPixels(design.height, dpi)};
+  const SIZE outer = WindowSizeForClient(client, kWindowStyle, dpi);
+  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The designed face at the table's size and weight; Windows substitutes its
+// nearest face where the designed one is missing.
+HFONT OperatorWindow::FontFor(const PlacedControl& placed) {
+  HFONT& font = fonts_[{placed.fontPoints, placed.bold}];
+  if (font == nullptr) {
+    LOGFONTW description{};
+    description.lfHeight = -static_cast<LONG>(std::lround(placed.fontPoints * dpi_ / 72.0));
+    description.lfWeight = placed.bold ? FW_BOLD : FW_NORMAL;
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfQuality = DEFAULT_QUALITY;
+    const std::wstring face = Utf8ToWide(kDesignedFace);
+    face.copy(description.lfFaceName, LF_FACESIZE - 1);
+    font = CreateFontIndirectW(&description);
+  }
+  return font;
+}
+
+void OperatorWindow::DeleteFonts() {
+  for (auto& [key, font] : fonts_) DeleteObject(font);
+  fonts_.clear();
+}
+
+HWND OperatorWindow::Control(std::string_view name) const {
+  const std::size_t row = RowOf(name);
+  return row < controls_.size() ? controls_[row] : nullptr;
+}
+
+void OperatorWindow::SetMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
+
+LRESULT CALLBACK OperatorWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<OperatorWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<OperatorWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT OperatorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const std::size_t row = static_cast<std::size_t>(LOWORD(wParam) - kFirstControlId);
+      if (HIWORD(wParam) == BN_CLICKED && row < controls_.size()) Pressed(ControlLayout()[row]);
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // As a dialog does: the focus leaves with the window and comes back to
+      // the same control, after a message box too.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focusBeforeDeactivation_ = focus;
+      } else {
+        // The first time, the first stop of the tab order.
+        HWND focus = focusBeforeDeactivation_ != nullptr && IsWindow(focusBeforeDeactivation_)
+                         ? focusBeforeDeactivation_
+                         : GetNextDlgTabItem(window_, nullptr, FALSE);
+        if (focus != nullptr) {
+          SetFocus(focus);
+          return 0;
+        }
+      }
+      break;
+    case WM_DPICHANGED: {
+      // Dragged to a monitor of another scale: lay out again at its DPI, in
+      // the place Windows suggests.
+      LayOut(HIWORD(wParam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+// A click or Space on a control: an option selects its format, a button
+// runs its command.
+void OperatorWindow::Pressed(const PlacedControl& placed) {
+  if (const auto* option = std::get_if<FormatOption>(&placed.role)) {
+    Select(option->format);
+  } else if (const auto* button = std::get_if<ButtonId>(&placed.role)) {
+    RunButtonCommand(*button, reader_, *this);
+  }
+}
+
+bool OperatorWindow::HandleKeyboard(MSG& message) {
+  if (message.message == WM_KEYDOWN && MoveAmongOptions(message.hwnd, message.wParam)) return true;
+  return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+// The arrow keys on an option move to the next or previous option, in the
+// tab order and round, and select it, as in the Qt window.
+bool OperatorWindow::MoveAmongOptions(HWND from, WPARAM key) {
+  const bool forward = key == VK_DOWN || key == VK_RIGHT;
+  if (!forward && key != VK_UP && key != VK_LEFT) return false;
+  std::vector<FormatIndex> order;
+  for (const PlacedControl* placed : TabOrder()) {
+    if (const auto* option = std::get_if<FormatOption>(&placed->role)) order.push_back(option->format);
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (options_.at(order[i]) != from) continue;
+    const FormatIndex next = order[(i + (forward ? 1 : order.size() - 1)) % order.size()];
+    Select(next);
+    SetFocus(options_.at(next));
+    return true;
+  }
+  return false;
+}
+
+std::string OperatorWindow::EntryText(EntryId entry) const {
+  HWND edit = entries_.at(static_cast<std::size_t>(entry));
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  return WideToUtf8(text);
+}
+
+void OperatorWindow::SetEntryText(EntryId entry, const std::string& text) {
+  SetWindowTextW(entries_.at(static_cast<std::size_t>(entry)), Utf8ToWide(text).c_str());
+}
+
+bool OperatorWindow::IsSelected(FormatIndex format) const {
+  return SendMessageW(options_.at(format), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// One option of the group is checked; it alone is a tab stop, so that Tab
+// visits the group once, at the selected format.
+void OperatorWindow::Select(FormatIndex format) {
+  for (std::size_t index = 0; index < options_.size(); ++index) {
+    const bool selected = index == format;
+    HWND option = options_[index];
+    SendMessageW(option, BM_SETCHECK, selected ? BST_CHECKED : BST_UNCHECKED, 0);
+    const LONG_PTR style = GetWindowLongPtrW(option, GWL_STYLE);
+    SetWindowLongPtrW(option, GWL_STYLE, selected ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+  }
+}
+
+bool OperatorWindow::IsTicked(CheckBoxId box) const {
+  return SendMessageW(checkBoxes_.at(static_cast<std::size_t>(box)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void OperatorWindow::ShowMessage(const OperatorMessage& message) {
+  if (messageSink_) {
+    messageSink_(message);
+    return;
+  }
+  const UINT icon = message.kind == MessageKind::Warning ? MB_ICONWARNING : MB_ICONERROR;
+  MessageBoxW(window_, Utf8ToWide(message.text).c_str(), Utf8ToWide(WindowLayout().caption).c_str(), MB_OK | icon);
+}
+
+void OperatorWindow::FocusEntry(EntryId entry) {
+  HWND edit = entries_.at(static_cast<std::size_t>(entry));
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+}
+
+int RunMessageLoop(OperatorWindow& window) {
+  MSG message;
+  BOOL got;
+  while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
+    if (got == -1) return 1;
+    if (window.HandleKeyboard(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace tarnix

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "control_layout.h"
+#include "reader.h"
+#include "window_controls.h"
+
+namespace tarnix {
+
+// The program's one window, frmRW, drawn with the plain Win32 controls: the
+// controls of the layout table, kept by what they are for as they are made,
+// placed and lettered at the window's DPI, mapped to and from the values the
+// commands work on. The reader is the caller's.
+class OperatorWindow : public WindowControls {
+ public:
+  // How a message reaches the operator; a modal message box unless replaced.
+  using MessageSink = std::function<void(const OperatorMessage&)>;
+
+  // Makes the window and its controls, not yet shown.
+  explicit OperatorWindow(Reader& reader);
+  ~OperatorWindow() override;
+  OperatorWindow(const OperatorWindow&) = delete;
+  OperatorWindow& operator=(const OperatorWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  // The control of that name in the layout table; nullptr for none.
+  HWND Control(std::string_view name) const;
+  // The pixels per inch the window is laid out for.
+  int Dpi() const { return dpi_; }
+
+  void SetMessageSink(MessageSink sink);
+
+  // The dialog keyboard for a message taken from the thread's queue: Tab and
+  // Shift+Tab through the tab order, the arrow keys within the options,
+  // Space on a button or box. True when the message was handled here and is
+  // not to be dispatched.
+  bool HandleKeyboard(MSG& message);
+
+  std::string EntryText(EntryId entry) const override;
+  void SetEntryText(EntryId entry, const std::string& text) override;
+  bool IsSelected(FormatIndex format) const override;
+  void Select(FormatIndex format) override;
+  bool IsTicked(CheckBoxId box) const override;
+  void ShowMessage(const OperatorMessage& message) override;
+  void FocusEntry(EntryId entry) override;
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  void Keep(const PlacedControl& placed, HWND control);
+  void SetTabOrder();
+  // Places every control and gives it its font at dpi.
+  void LayOut(int dpi);
+  HFONT FontFor(const PlacedControl& placed);
+  void DeleteFonts();
+  void Pressed(const PlacedControl& placed);
+  bool MoveAmongOptions(HWND from, WPARAM key);
+
+  Reader& reader_;
+  HWND window_ = nullptr;
+  int dpi_ = kDesignDpi;
+  // By row of the layout table; the window's own row holds the window.
+  std::vector<HWND> controls_;
+  std::array<HWND, kFormatCount> options_{};
+  std::array<HWND, kEntryCount> entries_{};
+  std::array<HWND, kCheckBoxCount> checkBoxes_{};
+  std::array<HWND, kButtonCount> buttons_{};
+  // The fonts of the current DPI, by size and weight.
+  std::map<std::pair<double, bool>, HFONT> fonts_;
+  // The control that had the focus when the window last lost it.
+  HWND focusBeforeDeactivation_ = nullptr;
+  MessageSink messageSink_;
+};
+
+// Runs the thread's message loop, with the window's keyboard, until the
+// window is closed; gives the program's exit code.
+int RunMessageLoop(OperatorWindow& window);
+
+// The identifier a control of the layout table is made with.
+int ControlId(std::string_view name);
+
+}  // namespace tarnix
