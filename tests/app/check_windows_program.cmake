@@ -16,11 +16,15 @@ if(NOT headers MATCHES "Subsystem[ \t]+00000002[ \t]+\\(Windows GUI\\)")
 endif()
 
 set(system_libraries KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll msvcrt.dll)
+# Windows finds a library whatever the case of its name, and the 32-bit
+# import libraries name some in capitals (COMCTL32.DLL).
+string(TOUPPER "${system_libraries}" system_names)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 foreach(import IN LISTS imports)
   string(REPLACE "DLL Name: " "" library "${import}")
   string(STRIP "${library}" library)
-  if(NOT library IN_LIST system_libraries)
+  string(TOUPPER "${library}" name)
+  if(NOT name IN_LIST system_names)
     message(FATAL_ERROR "${PROGRAM} imports ${library}; only [${system_libraries}] may be imported")
   endif()
 endforeach()
