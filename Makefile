@@ -174,9 +174,12 @@ install-packages:
 # Timed, never asserted; see docs/performance.md.
 .PHONY: bench
 bench:
-	$(call install-missing,$(PACKAGES) $(BENCH_PACKAGES))
+	$(call install-missing,$(PACKAGES) $(BENCH_PACKAGES) $(WINDOWS_PACKAGES))
 	cmake --preset bench && cmake --build --preset bench --parallel $(JOBS)
-	python3 bench/run_bench.py build/bench/bin
+	for preset in windows-i686 windows-x86_64; do \
+	  cmake --preset $$preset && cmake --build --preset $$preset --parallel $(JOBS) || exit 1; \
+	done
+	python3 bench/run_bench.py build/bench/bin build/windows-i686/bin build/windows-x86_64/bin
 
 # See README.md, "Installing".
 PREFIX ?= /usr/local

@@ -17,5 +17,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   tarnix::OperatorWindow window(reader);
   ShowWindow(window.handle(), showCommand);
   UpdateWindow(window.handle());
-  return tarnix::RunMessageLoop(window);
+  return window.RunMessageLoop();
 }

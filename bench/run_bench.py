@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the benchmarks of make bench and prints one table.
 
-    run_bench.py BIN_FOLDER
+    run_bench.py BIN_FOLDER [WINDOWS_32_BIN_FOLDER WINDOWS_64_BIN_FOLDER]
 
 Start-up: the program, the reference window (an empty window of the same
 size and title) and the same with one text entry are each started STARTS
@@ -11,6 +11,11 @@ then. The targets are ratios to the empty window; the window with one entry
 shows how much of the difference any window showing text pays. Commands: command_bench
 (Google Benchmark) and write_run, on the offscreen platform. Times are
 reported against the targets, never asserted.
+
+Given the two Windows builds' bin folders, also the Windows program against
+an empty Win32 window built with the same compiler and flags: the size of
+the 32-bit tarnix.exe stripped, as it ships, and the start-up of the 64-bit
+one under wine64 to its window mapped, STARTS times each, in turn.
 """
 
 import json
@@ -32,6 +37,9 @@ PROGRAMS = {"tarnix": "tarnix", "reference_window": "empty window",
 STARTUP_RATIO_TARGET = 1.15
 MEMORY_RATIO_TARGET = 1.10
 COMMAND_TARGET_US = 500.0
+WINDOWS_SIZE_TARGET = 1.5 * 1024 * 1024
+WINDOWS_STARTUP_RATIO_TARGET = 1.2
+WINE = "/usr/lib/wine/wine64"
 
 
 def environment(runtime_dir, **variables):
@@ -92,6 +100,44 @@ def start_up(bin_folder, runtime_dir):
     return samples
 
 
+def stripped_sizes(windows32_folder, scratch):
+    """Bytes of the 32-bit programs as they ship: stripped."""
+    sizes = {}
+    for name in ("tarnix", "reference_window"):
+        shipped = os.path.join(scratch, name + ".exe")
+        run(["i686-w64-mingw32-strip", "-o", shipped, os.path.join(windows32_folder, name + ".exe")])
+        sizes[name] = os.path.getsize(shipped)
+    return sizes
+
+
+def windows_start_up(bin_folder, windows64_folder, runtime_dir):
+    """Milliseconds to the mapped window of each start under wine64, per
+    program. The Wine server is kept running throughout, so that no start
+    pays for starting it; Wine manages the windows itself, as there is no
+    window manager to wait for."""
+    probe = os.path.join(bin_folder, "window_map_probe")
+    samples = {"tarnix": [], "reference_window": []}
+    with Xvfb(runtime_dir) as server:
+        wine = dict(server.environment, WINEPREFIX=os.path.join(runtime_dir, "wine-prefix"), WINEDEBUG="-all",
+                    WINEDLLOVERRIDES="mscoree,mshtml=")
+        run([WINE, "wineboot", "--init"], wine)
+        run([WINE, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N",
+             "/f"], wine)
+        wineserver = subprocess.Popen(["/usr/lib/wine/wineserver", "--foreground", "--persistent"], env=wine)
+        try:
+            for rounds, keep in ((1, False), (STARTS, True)):
+                for _ in range(rounds):
+                    for name in samples:
+                        program = os.path.join(windows64_folder, name + ".exe")
+                        milliseconds = run([probe, TITLE, WINE, program], wine).split()[0]
+                        if keep:
+                            samples[name].append(float(milliseconds))
+        finally:
+            wineserver.terminate()
+            wineserver.wait()
+    return samples
+
+
 def command_costs(bin_folder, runtime_dir):
     """Median microseconds per command, by benchmark name."""
     report = json.loads(run([os.path.join(bin_folder, "command_bench"), "--benchmark_format=json",
@@ -119,14 +165,18 @@ def verdict(met):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 4):
         sys.exit(__doc__)
     bin_folder = sys.argv[1]
+    windows = sys.argv[2:]
     runtime_dir = tempfile.mkdtemp(prefix="tarnix-bench-")  # mode 0700, as Qt requires
     try:
         samples = start_up(bin_folder, runtime_dir)
         costs = command_costs(bin_folder, runtime_dir)
         writes = write_run(bin_folder, runtime_dir)
+        if windows:
+            sizes = stripped_sizes(windows[0], runtime_dir)
+            windows_samples = windows_start_up(bin_folder, windows[1], runtime_dir)
     finally:
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
@@ -161,6 +211,17 @@ def main():
     rows.append(("%d writes, ADD 1: VmRSS" % writes["writes"], "after: %.1f MiB" % (after / 1024),
                  "before: %.1f MiB" % (before / 1024), "%.2f" % (after / before), "no growth per card",
                  "%+.0f B/card after the first %d" % (per_card, writes["span"])))
+
+    if windows:
+        ours, floor = sizes["tarnix"], sizes["reference_window"]
+        rows.append(("Windows: tarnix.exe, 32-bit, stripped", "%.0f KiB" % (ours / 1024),
+                     "empty window %.0f KiB" % (floor / 1024), "%.2f" % (ours / floor),
+                     "< %.1f MiB" % (WINDOWS_SIZE_TARGET / 1024 / 1024), verdict(ours < WINDOWS_SIZE_TARGET)))
+        ours, floor = windows_samples["tarnix"], windows_samples["reference_window"]
+        ratio = statistics.median(ours) / statistics.median(floor)
+        rows.append(("Windows: start-up under wine64", spread(ours, "ms"), "empty window " + spread(floor, "ms"),
+                     "%.2f" % ratio, "<= %.2f" % WINDOWS_STARTUP_RATIO_TARGET,
+                     verdict(ratio <= WINDOWS_STARTUP_RATIO_TARGET)))
 
     widths = [max(len(row[column]) for row in rows) for column in range(len(rows[0]))]
     for index, row in enumerate(rows):

@@ -15,16 +15,14 @@ if(NOT headers MATCHES "Subsystem[ \t]+00000002[ \t]+\\(Windows GUI\\)")
   message(FATAL_ERROR "${PROGRAM} is not a GUI program")
 endif()
 
-set(system_libraries KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll msvcrt.dll)
-# Windows finds a library whatever the case of its name, and the 32-bit
-# import libraries name some in capitals (COMCTL32.DLL).
-string(TOUPPER "${system_libraries}" system_names)
+# Compared without regard to case, as Windows finds them.
+set(system_libraries KERNEL32.DLL USER32.DLL GDI32.DLL COMCTL32.DLL MSVCRT.DLL)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 foreach(import IN LISTS imports)
   string(REPLACE "DLL Name: " "" library "${import}")
   string(STRIP "${library}" library)
-  string(TOUPPER "${library}" name)
-  if(NOT name IN_LIST system_names)
+  string(TOUPPER "${library}" library)
+  if(NOT library IN_LIST system_libraries)
     message(FATAL_ERROR "${PROGRAM} imports ${library}; only [${system_libraries}] may be imported")
   endif()
 endforeach()

@@ -252,7 +252,7 @@ LRESULT OperatorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
-      PostQuitMessage(0);
+      if (endsLoopWhenClosed_) PostQuitMessage(0);
       return 0;
     default:
       break;
@@ -340,12 +340,13 @@ void OperatorWindow::FocusEntry(EntryId entry) {
   SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
-int RunMessageLoop(OperatorWindow& window) {
+int OperatorWindow::RunMessageLoop() {
+  endsLoopWhenClosed_ = true;
   MSG message;
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
     if (got == -1) return 1;
-    if (window.HandleKeyboard(message)) continue;
+    if (HandleKeyboard(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

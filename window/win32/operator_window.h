@@ -39,6 +39,10 @@ class OperatorWindow : public WindowControls {
 
   void SetMessageSink(MessageSink sink);
 
+  // Runs the thread's message loop, with the window's keyboard, until the
+  // window is closed; gives the program's exit code.
+  int RunMessageLoop();
+
   // The dialog keyboard for a message taken from the thread's queue: Tab and
   // Shift+Tab through the tab order, the arrow keys within the options,
   // Space on a button or box. True when the message was handled here and is
@@ -79,12 +83,10 @@ class OperatorWindow : public WindowControls {
   std::map<std::pair<double, bool>, HFONT> fonts_;
   // The control that had the focus when the window last lost it.
   HWND focusBeforeDeactivation_ = nullptr;
+  // Whether closing the window ends the thread's message loop.
+  bool endsLoopWhenClosed_ = false;
   MessageSink messageSink_;
 };
-
-// Runs the thread's message loop, with the window's keyboard, until the
-// window is closed; gives the program's exit code.
-int RunMessageLoop(OperatorWindow& window);
 
 // The identifier a control of the layout table is made with.
 int ControlId(std::string_view name);

@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "command_cases.h"
+#include "reader_folder.h"
+#include "reader_library_location.h"
 
 namespace tarnix::cases {
 
 // The faulty reader libraries as built (faulty_reader_library.cpp), each in
-// the folder named for its fault, and the faults that need no library.
+// the folder named for its fault (a folder relative to the test programs'),
+// and the faults that need no library.
 inline std::filesystem::path FaultyLibrary(const std::string& fault) {
-  return std::filesystem::path(FAULTY_READER_LIBRARIES) / fault / READER_LIBRARY_FILE_NAME;
+  return (ProgramFolder() / FAULTY_READER_LIBRARIES / fault / READER_LIBRARY_FILE_NAME).make_preferred();
 }
 inline const std::string kNoFile = "no file";
 inline const std::string kNotALibrary = "not a library";
@@ -103,5 +106,35 @@ inline const std::vector<WriteOnScribblerCase> kWriteOnScribblerCases = {
     {"WG36 largest, bits in the format byte", "optIDWG36", {{"txtIDWG36", "34359738367"}},
      {{"txtIDWG36", "00000000001"}}},
 };
+
+// A front end's window (Shown: its tests' ShownWindow) on a folder of its
+// own holding the library of the fault, or none, or a file that is no
+// library.
+template <typename Shown>
+struct WindowOnReaderFolder {
+  explicit WindowOnReaderFolder(const std::string& library) { Put(library); }
+
+  // Replaces whatever lies in the folder, as an operator would.
+  void Put(const std::string& library) {
+    if (library == kNoFile) {
+      folder.Remove();
+    } else if (library == kNotALibrary) {
+      folder.PutNotALibrary();
+    } else {
+      folder.Put(FaultyLibrary(library));
+    }
+  }
+
+  ReaderFolder folder{READER_LIBRARY_FILE_NAME};
+  Shown shown{folder.Location()};
+};
+
+template <typename Shown>
+void SetUpAsAnOperator(Shown& shown) {
+  shown.Click(kSetUpOption);
+  shown.Type(kSetUpTexts);
+  shown.Click("chkIDLOCK");
+  shown.Click("chkIDADD1");
+}
 
 }  // namespace tarnix::cases

@@ -12,32 +12,7 @@ using namespace tarnix::cases;
 
 namespace {
 
-// The window on a folder of its own holding the library of the fault, or
-// none, or a file that is no library.
-struct WindowOnReaderFolder {
-  explicit WindowOnReaderFolder(const std::string& library) { Put(library); }
-
-  // Replaces whatever lies in the folder, as an operator would.
-  void Put(const std::string& library) {
-    if (library == kNoFile) {
-      folder.Remove();
-    } else if (library == kNotALibrary) {
-      folder.PutNotALibrary();
-    } else {
-      folder.Put(FaultyLibrary(library));
-    }
-  }
-
-  ReaderFolder folder{READER_LIBRARY_FILE_NAME};
-  ShownWindow shown{folder.Location()};
-};
-
-void SetUpAsAnOperator(ShownWindow& shown) {
-  shown.Click(kSetUpOption);
-  shown.Type(kSetUpTexts);
-  shown.Click("chkIDLOCK");
-  shown.Click("chkIDADD1");
-}
+using FaultyReaderWindow = WindowOnReaderFolder<ShownWindow>;
 
 template <typename Cases>
 void AddRows(const Cases& cases) {
@@ -55,7 +30,7 @@ class ReaderFaultsTest : public QObject {
 
  private slots:
   void readShowsOnlyWhatTheCardsBytesSay() {
-    WindowOnReaderFolder reader(kScribbling);
+    FaultyReaderWindow reader(kScribbling);
     SetUpAsAnOperator(reader.shown);
     const WindowState before = reader.shown.State();
 
@@ -70,7 +45,7 @@ class ReaderFaultsTest : public QObject {
   void writeMovesOnFromTheTypedNumber() {
     QFETCH(int, index);
     const WriteOnScribblerCase& c = kWriteOnScribblerCases.at(static_cast<std::size_t>(index));
-    WindowOnReaderFolder reader(kScribbling);
+    FaultyReaderWindow reader(kScribbling);
     reader.shown.Click(c.option);
     reader.shown.Type(c.typed);
     reader.shown.Click("chkIDADD1");
@@ -88,7 +63,7 @@ class ReaderFaultsTest : public QObject {
   void faultEndsTheCommandWithAMessage() {
     QFETCH(int, index);
     const LibraryFaultCase c = LibraryFaultCases().at(static_cast<std::size_t>(index));
-    WindowOnReaderFolder reader(c.library);
+    FaultyReaderWindow reader(c.library);
     auto& shown = reader.shown;
     SetUpAsAnOperator(shown);
     const WindowState before = shown.State();

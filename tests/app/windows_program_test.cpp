@@ -1,0 +1,265 @@
+// The Windows program operated from outside, as an operator would: started
+// as its own process, its controls clicked and typed into through window
+// messages, its message boxes read and closed, the simulated reader's beeps
+// heard on its standard error.
+//
+// The program is tarnix.exe beside this test, copied with the simulated
+// reader into a folder of its own; or the one TARNIX_PROGRAM names (an
+// installed one), with the simulated reader copied beside it.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "operator_window.h"
+#include "reader_library_location.h"
+#include "wide_text.h"
+
+namespace tarnix {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path ScratchFolder(const char* purpose) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      (std::string("tarnix-") + purpose + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// Waits for what the program does in its own time.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 300; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+// The program, started from a folder that is not its own, driven from here.
+class RunningProgram {
+ public:
+  RunningProgram(const std::filesystem::path& program, const std::filesystem::path& startFolder) {
+    SECURITY_ATTRIBUTES inherited{};
+    inherited.nLength = sizeof inherited;
+    inherited.bInheritHandle = TRUE;
+    HANDLE write = nullptr;
+    if (!CreatePipe(&errorRead_, &write, &inherited, 0)) throw std::runtime_error("no pipe");
+    SetHandleInformation(errorRead_, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = write;
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        startFolder.c_str(), &startup, &process_)) {
+      throw std::runtime_error("the program did not start");
+    }
+    CloseHandle(write);
+    Eventually([this] { return (window_ = FindProgramWindow()) != nullptr; });
+  }
+  ~RunningProgram() {
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+    CloseHandle(errorRead_);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  HWND window() const { return window_; }
+  HWND Control(const char* name) const { return GetDlgItem(window_, ControlId(name)); }
+
+  // A press of the mouse on the control; it returns once the press has been
+  // handled, or when it has opened a message box and waits for the operator.
+  void Click(const char* name) {
+    SendMessageTimeoutW(Control(name), BM_CLICK, 0, 0, SMTO_NORMAL, 1000, nullptr);
+  }
+
+  void Type(const char* entry, const std::string& text) {
+    SendMessageW(Control(entry), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf8ToWide(text).c_str()));
+  }
+
+  std::string Text(const char* entry) const {
+    wchar_t text[256] = {};
+    SendMessageW(Control(entry), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+    return WideToUtf8(text);
+  }
+
+  bool IsChecked(const char* name) const { return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  // The message box standing over the window: its title and text, and closed
+  // with its button, as the operator reads and closes it.
+  std::pair<std::string, std::string> AnswerBox() {
+    HWND box = nullptr;
+    Eventually([&] { return (box = OpenBox()) != nullptr; });
+    if (box == nullptr) return {};
+    wchar_t title[128] = {};
+    GetWindowTextW(box, title, 128);
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t className[16] = {};
+      GetClassNameW(child, className, 16);
+      wchar_t childText[1024] = {};
+      GetWindowTextW(child, childText, 1024);
+      if (_wcsicmp(className, L"Static") == 0 && childText[0] != L'\0') text = WideToUtf8(childText);
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // Sent messages wait until the command that opened the box has ended.
+    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, nullptr);
+    return {WideToUtf8(title), text};
+  }
+
+  // The name's control has the program's focus.
+  bool HasFocus(const char* name) const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(process_.dwThreadId, &info) && info.hwndFocus == Control(name);
+  }
+
+  // The beeps since last asked: the simulated reader rings the terminal bell
+  // on the program's standard error.
+  int Beeps() {
+    int beeps = 0;
+    DWORD waiting = 0;
+    while (PeekNamedPipe(errorRead_, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+      char buffer[64];
+      DWORD read = 0;
+      if (!ReadFile(errorRead_, buffer, sizeof buffer, &read, nullptr)) break;
+      for (DWORD i = 0; i < read; ++i) beeps += buffer[i] == '\a';
+    }
+    return beeps;
+  }
+
+  // Closes the window as the operator does; the program's exit code.
+  DWORD Close() {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  struct Search {
+    DWORD thread;
+    const wchar_t* className;
+    HWND found;
+  };
+
+  static BOOL CALLBACK Match(HWND candidate, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(candidate, name, 64);
+    if (_wcsicmp(name, search->className) == 0 && IsWindowVisible(candidate)) search->found = candidate;
+    return TRUE;
+  }
+
+  HWND FindThreadWindow(const wchar_t* className) const {
+    Search search{process_.dwThreadId, className, nullptr};
+    EnumThreadWindows(process_.dwThreadId, Match, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  HWND FindProgramWindow() const { return FindThreadWindow(L"TarnixOperatorWindow"); }
+  HWND OpenBox() const { return FindThreadWindow(L"#32770"); }
+
+  PROCESS_INFORMATION process_{};
+  HANDLE errorRead_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+class WindowsProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path built = ProgramFolder();
+    if (const char* installed = std::getenv("TARNIX_PROGRAM")) {
+      program = installed;
+    } else {
+      program = ScratchFolder("program") / "tarnix.exe";
+      std::filesystem::copy_file(built / "tarnix.exe", program);
+    }
+    simulatedReader = built / "MF1.dll";
+    startFolder = ScratchFolder("start");
+  }
+
+  std::filesystem::path program;
+  std::filesystem::path simulatedReader;
+  std::filesystem::path startFolder;
+};
+
+// A run of cards on the simulated reader, as the operator's guide tells it:
+// read a blank card, issue three cards with ADD 1, read the last back, a
+// number out of range, a locked card. Where no reader library lies beside
+// the program, one lying in the folder it was started from is not taken; the
+// message names the places looked, and the next press finds the library put
+// beside the program meanwhile.
+TEST_F(WindowsProgramTest, OperatorIssuesARunOfCards) {
+  std::filesystem::remove(program.parent_path() / "MF1.dll");
+  std::filesystem::copy_file(ProgramFolder() / RECORDING_READER_LIBRARY, startFolder / "MF1.dll");
+  RunningProgram tarnix(program, startFolder);
+  ASSERT_NE(tarnix.window(), nullptr) << "no window of the program";
+
+  tarnix.Click("cmdIDRead");
+  const auto [title, missing] = tarnix.AnswerBox();
+  EXPECT_EQ(title, "Tarnix V2");
+  EXPECT_NE(missing.find("could not be loaded"), std::string::npos) << missing;
+  EXPECT_NE(missing.find((program.parent_path() / "MF1.dll").string()), std::string::npos) << missing;
+  EXPECT_EQ(missing.find(startFolder.string()), std::string::npos) << missing;
+
+  std::filesystem::copy_file(simulatedReader, program.parent_path() / "MF1.dll");
+  tarnix.Click("cmdIDRead");
+  EXPECT_TRUE(tarnix.IsChecked("optIDWG26"));
+  EXPECT_EQ(tarnix.Text("txtIDB2"), "000");
+  EXPECT_EQ(tarnix.Text("txtIDB1B0"), "00000");
+  EXPECT_EQ(tarnix.Beeps(), 1);
+
+  tarnix.Click("optIDWG37");
+  tarnix.Type("txtIDWG371", "00123");
+  tarnix.Type("txtIDWG372", "000456");
+  tarnix.Click("chkIDADD1");
+  for (const char* next : {"000457", "000458", "000459"}) {
+    tarnix.Click("cmdIDWrite");
+    EXPECT_EQ(tarnix.Text("txtIDWG372"), next);
+  }
+  EXPECT_EQ(tarnix.Beeps(), 3);
+
+  tarnix.Click("optIDWG26");
+  tarnix.Click("cmdIDRead");
+  EXPECT_TRUE(tarnix.IsChecked("optIDWG37"));
+  EXPECT_EQ(tarnix.Text("txtIDWG371"), "00123");
+  EXPECT_EQ(tarnix.Text("txtIDWG372"), "000458");
+
+  tarnix.Click("optIDWG26");
+  tarnix.Type("txtIDB2", "300");
+  tarnix.Click("cmdIDWrite");
+  EXPECT_EQ(tarnix.AnswerBox().second,
+            "The WG26 facility byte accepts only 0~255; the number entered is outside that range, so nothing was "
+            "written.");
+  EXPECT_TRUE(Eventually([&] { return tarnix.HasFocus("txtIDB2"); }));
+  EXPECT_EQ(tarnix.Beeps(), 1);  // the Read before it; none for the write refused
+
+  tarnix.Type("txtIDB2", "5");
+  tarnix.Click("chkIDLOCK");
+  tarnix.Click("cmdIDWrite");
+  tarnix.Click("cmdIDWrite");
+  EXPECT_EQ(tarnix.AnswerBox().second,
+            "The card was not written: the reader answered with status 1. Check that a card that is not locked "
+            "lies on the reader, then press Write again.");
+  EXPECT_EQ(tarnix.Text("txtIDB1B0"), "00001");  // moved on from the blank card's 00000 once, not twice
+
+  EXPECT_EQ(tarnix.Close(), 0U);
+}
+
+}  // namespace
+}  // namespace tarnix

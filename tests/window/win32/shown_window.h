@@ -1,0 +1,133 @@
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bound_reader_library.h"
+#include "command_cases.h"
+#include "control_layout.h"
+#include "operator_window.h"
+#include "wide_text.h"
+
+namespace tarnix {
+
+// The window as the program makes it, on the reader library it binds by
+// name from the given place, shown, with every message it would show kept
+// instead of opening a message box. Driven through its controls, found by
+// their names in the layout table, as an operator drives it: clicks, typed
+// characters and keys go through the window's own message handling.
+struct ShownWindow {
+  BoundReaderLibrary reader;
+  OperatorWindow window{reader};
+  std::vector<OperatorMessage> messages;
+
+  explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation()) : reader(std::move(location)) {
+    window.SetMessageSink([this](const OperatorMessage& message) { messages.push_back(message); });
+    ShowWindow(window.handle(), SW_SHOWNORMAL);
+    UpdateWindow(window.handle());
+    SetForegroundWindow(window.handle());
+    Pump();
+  }
+
+  HWND Find(const std::string& name) const {
+    HWND control = window.Control(name);
+    if (control == nullptr) ADD_FAILURE() << "no control " << name;
+    return control;
+  }
+
+  // Runs what is waiting in the thread's queue as the program's loop would.
+  void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (window.HandleKeyboard(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  // A press of the mouse on the control.
+  void Click(const std::string& name) {
+    SendMessageW(Find(name), BM_CLICK, 0, 0);
+    Pump();
+  }
+
+  // The entry's text selected and typed over, a character at a time.
+  void Type(const std::string& entry, const std::string& text) {
+    HWND edit = Find(entry);
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CLEAR, 0, 0);
+    for (const wchar_t character : Utf8ToWide(text)) SendMessageW(edit, WM_CHAR, character, 1);
+    Pump();
+  }
+  void Type(const std::map<std::string, std::string>& texts) {
+    for (const auto& [entry, text] : texts) Type(entry, text);
+  }
+
+  // A key pressed and let go on the control that has the focus, through the
+  // window's keyboard handling; with Shift held down if asked.
+  void Key(WPARAM key, bool shift = false) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+    PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
+    Pump();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  }
+
+  std::string Text(const std::string& entry) const {
+    HWND edit = Find(entry);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return WideToUtf8(text);
+  }
+
+  bool IsChecked(const std::string& name) const { return SendMessageW(Find(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  // The name of the control that has the focus; empty for none of ours.
+  std::string Focused() const {
+    HWND focus = GetFocus();
+    for (const PlacedControl& placed : ControlLayout()) {
+      if (window.Control(placed.name) == focus) return std::string(placed.name);
+    }
+    return {};
+  }
+
+  cases::Texts Texts() const {
+    cases::Texts texts;
+    for (const PlacedControl& placed : ControlLayout()) {
+      if (placed.kind == ControlKind::Entry) texts[std::string(placed.name)] = Text(std::string(placed.name));
+    }
+    return texts;
+  }
+
+  // Everything the operator can set.
+  cases::WindowState State() const {
+    cases::WindowState state{Texts(), {}};
+    for (const PlacedControl& placed : ControlLayout()) {
+      if ((placed.kind == ControlKind::Option || placed.kind == ControlKind::CheckBox) &&
+          IsChecked(std::string(placed.name))) {
+        state.checked.insert(std::string(placed.name));
+      }
+    }
+    return state;
+  }
+};
+
+// How GoogleTest prints what it compares.
+inline void PrintTo(const OperatorMessage& message, std::ostream* out) {
+  *out << (message.kind == MessageKind::Warning ? "warning: " : "error: ") << message.text;
+}
+namespace cases {
+inline void PrintTo(const WindowState& state, std::ostream* out) { *out << Describe(state); }
+}  // namespace cases
+
+}  // namespace tarnix
