@@ -8,6 +8,8 @@
 #   make fuzz       fuzz until stopped (or for FUZZ_SECONDS), keeping findings
 #   make windows-check    cross-build the Windows program for 32 and 64 bits, run its tests under Wine
 #   make windows-check32  the tests of the 32-bit build under 32-bit Wine (release check; slow)
+#   make windows-release  the 32-bit build's zip and MSI in build/windows-i686/
+#   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine
 #   make bench      start-up against an empty window, command cost, a run of 10,000 writes
 #   make install    install into PREFIX (default /usr/local)
 #   make package    build the Debian package into build/<preset>/package/
@@ -39,6 +41,9 @@ PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream xdotool
 # The MinGW cross compilers, GoogleTest's sources to build with them, Wine
 # to run the tests and an X server for the Windows window's.
 WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth
+# wixl builds the Windows installer; msitools' msiinfo reads it back.
+WINDOWS_RELEASE_PACKAGES := wixl
+WINDOWS_RELEASE_CHECK_PACKAGES := msitools
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -146,6 +151,19 @@ windows-check32-deps: windows-deps
 	dpkg --print-foreign-architectures | grep -qx i386 || $(SUDO) dpkg --add-architecture i386
 	$(call install-missing,wine32:i386)
 	/usr/lib/wine/wine --version >/dev/null 2>&1 || $(MAKE) --no-print-directory install-packages LIST=qemu-user
+
+# The zip and the MSI of the 32-bit build, and their check; see
+# packaging/windows/.
+.PHONY: windows-release windows-release-check
+
+windows-release: windows-deps
+	$(call install-missing,$(WINDOWS_RELEASE_PACKAGES))
+	cmake --preset windows-i686 && cmake --build --preset windows-i686 --parallel $(JOBS)
+	cmake --build --preset windows-i686 --target windows_release
+
+windows-release-check: windows-release
+	$(call install-missing,$(WINDOWS_RELEASE_CHECK_PACKAGES))
+	packaging/windows/check-release.sh build/windows-i686
 
 # make install-packages LIST="a b": what the targets above call for a list
 # decided while they run.
