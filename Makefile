@@ -7,7 +7,7 @@
 #   make fuzz-check replay the fuzz corpus, then fuzz for a minute
 #   make fuzz       fuzz until stopped (or for FUZZ_SECONDS), keeping findings
 #   make windows-check    cross-build the Windows program for 32 and 64 bits, run its tests under Wine
-#   make windows-check32  the tests of the 32-bit build under 32-bit Wine (release check; slow)
+#   make windows-check32  the tests of the 32-bit build, and the installed 32-bit program, under 32-bit Wine (release check; slow)
 #   make windows-release  the 32-bit build's zip and MSI in build/windows-i686/
 #   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine
 #   make bench      start-up against an empty window, command cost, a run of 10,000 writes
@@ -142,8 +142,10 @@ windows-check: windows-deps
 	$(call check-preset,windows-i686)
 	$(call check-preset,windows-x86_64)
 
-windows-check32: windows-check32-deps
+windows-check32: windows-check32-deps windows-release
 	$(call check-preset,windows-i686-wine32)
+	$(call install-missing,xdotool)
+	tests/wine/installed_program_32.sh build/windows-i686-wine32 build/windows-i686
 
 # Wine's 32-bit half needs the i386 architecture. A kernel that runs no
 # 32-bit code gets qemu-i386 to run it (tests/wine/wine32.sh).

@@ -40,6 +40,8 @@ COMMAND_TARGET_US = 500.0
 WINDOWS_SIZE_TARGET = 1.5 * 1024 * 1024
 WINDOWS_STARTUP_RATIO_TARGET = 1.2
 WINE = "/usr/lib/wine/wine64"
+WINDOWS_PROGRAMS = {"tarnix": "tarnix.exe", "reference_window": "empty window",
+                    "reference_entry_window": "one-entry window"}
 
 
 def environment(runtime_dir, **variables):
@@ -112,11 +114,15 @@ def stripped_sizes(windows32_folder, scratch):
 
 def windows_start_up(bin_folder, windows64_folder, runtime_dir):
     """Milliseconds to the mapped window of each start under wine64, per
-    program. The Wine server is kept running throughout, so that no start
-    pays for starting it; Wine manages the windows itself, as there is no
-    window manager to wait for."""
+    program, each stripped as it ships. The Wine server is kept running
+    throughout, so that no start pays for starting it; Wine manages the
+    windows itself, as there is no window manager to wait for."""
     probe = os.path.join(bin_folder, "window_map_probe")
-    samples = {"tarnix": [], "reference_window": []}
+    samples = {name: [] for name in WINDOWS_PROGRAMS}
+    programs = {}
+    for name in WINDOWS_PROGRAMS:
+        programs[name] = os.path.join(runtime_dir, name + "-64.exe")
+        run(["x86_64-w64-mingw32-strip", "-o", programs[name], os.path.join(windows64_folder, name + ".exe")])
     with Xvfb(runtime_dir) as server:
         wine = dict(server.environment, WINEPREFIX=os.path.join(runtime_dir, "wine-prefix"), WINEDEBUG="-all",
                     WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -127,8 +133,7 @@ def windows_start_up(bin_folder, windows64_folder, runtime_dir):
         try:
             for rounds, keep in ((1, False), (STARTS, True)):
                 for _ in range(rounds):
-                    for name in samples:
-                        program = os.path.join(windows64_folder, name + ".exe")
+                    for name, program in programs.items():
                         milliseconds = run([probe, TITLE, WINE, program], wine).split()[0]
                         if keep:
                             samples[name].append(float(milliseconds))
@@ -217,11 +222,14 @@ def main():
         rows.append(("Windows: tarnix.exe, 32-bit, stripped", "%.0f KiB" % (ours / 1024),
                      "empty window %.0f KiB" % (floor / 1024), "%.2f" % (ours / floor),
                      "< %.1f MiB" % (WINDOWS_SIZE_TARGET / 1024 / 1024), verdict(ours < WINDOWS_SIZE_TARGET)))
-        ours, floor = windows_samples["tarnix"], windows_samples["reference_window"]
-        ratio = statistics.median(ours) / statistics.median(floor)
-        rows.append(("Windows: start-up under wine64", spread(ours, "ms"), "empty window " + spread(floor, "ms"),
-                     "%.2f" % ratio, "<= %.2f" % WINDOWS_STARTUP_RATIO_TARGET,
-                     verdict(ratio <= WINDOWS_STARTUP_RATIO_TARGET)))
+        ours = windows_samples["tarnix"]
+        for index, baseline in enumerate(("reference_window", "reference_entry_window")):
+            ratio = statistics.median(ours) / statistics.median(windows_samples[baseline])
+            judged = index == 0
+            rows.append(("Windows: start-up under wine64" if judged else "", spread(ours, "ms") if judged else "",
+                         WINDOWS_PROGRAMS[baseline] + " " + spread(windows_samples[baseline], "ms"), "%.2f" % ratio,
+                         "<= %.2f" % WINDOWS_STARTUP_RATIO_TARGET if judged else "",
+                         verdict(ratio <= WINDOWS_STARTUP_RATIO_TARGET) if judged else ""))
 
     widths = [max(len(row[column]) for row in rows) for column in range(len(rows[0]))]
     for index, row in enumerate(rows):

@@ -1,7 +1,13 @@
 // The Windows program's floor for start-up and size: an empty window of the
 // operator window's client size and title, made and shown the way the
 // program makes and shows its own, built with the same compiler and flags.
+// Built a second time with the program's manifest and one text entry in the
+// designed font, which brings in what any window of standard controls in the
+// desktop's visual style pays for, to tell that apart from what the operator
+// window adds.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include "control_layout.h"
 
@@ -18,6 +24,10 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+#if defined(TARNIX_REFERENCE_WITH_ENTRY)
+  INITCOMMONCONTROLSEX commonControls{sizeof commonControls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&commonControls);
+#endif
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProcedure;
@@ -34,6 +44,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Tarnix V2", style, CW_USEDEFAULT, CW_USEDEFAULT,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                                 nullptr);
+#if defined(TARNIX_REFERENCE_WITH_ENTRY)
+  HWND entry = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"00001", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, 73, 28,
+                               window, nullptr, instance, nullptr);
+  LOGFONTW font{};
+  font.lfHeight = -16;
+  font.lfWeight = FW_BOLD;
+  lstrcpyW(font.lfFaceName, L"MS Sans Serif");
+  SendMessageW(entry, WM_SETFONT, reinterpret_cast<WPARAM>(CreateFontIndirectW(&font)), FALSE);
+#endif
   ShowWindow(window, showCommand);
   UpdateWindow(window);
   MSG message;

@@ -56,11 +56,17 @@ std::size_t RowOf(std::string_view name) {
   return layout.size();
 }
 
-// The container's place inside the window, in twips; the window is at 0, 0.
-POINT ContainerOrigin(const PlacedControl& placed) {
-  if (placed.kind == ControlKind::Window || placed.container == WindowLayout().name) return {0, 0};
-  const PlacedControl& container = ControlLayout()[RowOf(placed.container)];
-  return {container.left, container.top};
+// Where the control lies in the window's client area at dpi: each level of
+// the design converts on its own, as nested controls do.
+RECT PlaceAt(const PlacedControl& placed, int dpi) {
+  int left = TwipsToPixels(placed.left, dpi);
+  int top = TwipsToPixels(placed.top, dpi);
+  if (placed.container != WindowLayout().name) {
+    const PlacedControl& container = ControlLayout()[RowOf(placed.container)];
+    left += TwipsToPixels(container.left, dpi);
+    top += TwipsToPixels(container.top, dpi);
+  }
+  return {left, top, left + TwipsToPixels(placed.width, dpi), top + TwipsToPixels(placed.height, dpi)};
 }
 
 HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
@@ -88,9 +94,9 @@ OperatorWindow::OperatorWindow(Reader& reader) : reader_(reader) {
   window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(design.caption).c_str(), kWindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), this);
   if (window_ == nullptr) throw std::runtime_error("the window could not be made");
+  dpi_ = WindowDpi(window_);
   CreateControls();
-  SetTabOrder();
-  LayOut(WindowDpi(window_));
+  SizeWindow();
   Select(kInitialFormat);
 }
 
@@ -99,26 +105,44 @@ OperatorWindow::~OperatorWindow() {
   DeleteFonts();
 }
 
+// Each control is made where it belongs, with its font. The dialog keyboard
+// walks the controls in the order they were made, so they are made in the
+// tab order, the captions and the frames after them all; the first control
+// of each frame starts a group, which the arrow keys stay within.
 void OperatorWindow::CreateControls() {
   const auto layout = ControlLayout();
   controls_.assign(layout.size(), nullptr);
-  for (std::size_t row = 0; row < layout.size(); ++row) {
-    const PlacedControl& placed = layout[row];
-    if (placed.kind == ControlKind::Window) {
-      controls_[row] = window_;
-      continue;
+  controls_[RowOf(WindowLayout().name)] = window_;
+  std::vector<const PlacedControl*> order = TabOrder();
+  for (const PlacedControl& placed : layout) {
+    if (placed.kind == ControlKind::Caption) order.push_back(&placed);
+  }
+  for (const PlacedControl& placed : layout) {
+    if (placed.kind == ControlKind::Frame) order.push_back(&placed);
+  }
+  std::string_view frame;
+  for (const PlacedControl* placed : order) {
+    const ControlClass controlClass = ClassOf(placed->kind);
+    DWORD style = WS_CHILD | WS_VISIBLE | controlClass.style;
+    if (controlClass.style & WS_TABSTOP || placed->kind == ControlKind::Option) {
+      if (placed->container != frame) style |= WS_GROUP;
+      frame = placed->container;
+    } else {
+      style |= WS_GROUP;  // the arrow keys never move onto a caption or frame
     }
-    const ControlClass controlClass = ClassOf(placed.kind);
-    const DWORD exStyle = placed.kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
-    HWND control = CreateWindowExW(exStyle, controlClass.name, Utf8ToWide(placed.caption).c_str(),
-                                   WS_CHILD | WS_VISIBLE | controlClass.style, 0, 0, 0, 0, window_,
+    const DWORD exStyle = placed->kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
+    const std::size_t row = RowOf(placed->name);
+    const RECT place = PlaceAt(*placed, dpi_);
+    HWND control = CreateWindowExW(exStyle, controlClass.name, Utf8ToWide(placed->caption).c_str(), style, place.left,
+                                   place.top, place.right - place.left, place.bottom - place.top, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + row)),
                                    ProgramInstance(), nullptr);
     if (control == nullptr) throw std::runtime_error("a control of the window could not be made");
+    if (placed->fontPoints > 0) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*placed)), FALSE);
     // Entries take text of any length.
-    if (placed.kind == ControlKind::Entry) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+    if (placed->kind == ControlKind::Entry) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     controls_[row] = control;
-    Keep(placed, control);
+    Keep(*placed, control);
   }
 }
 
@@ -134,28 +158,15 @@ void OperatorWindow::Keep(const PlacedControl& placed, HWND control) {
              placed.role);
 }
 
-// The dialog keyboard walks the controls in their stacking order, so they
-// are stacked in the tab order, with the frames below them all. The first
-// control of each frame starts a group, which the arrow keys stay within.
-void OperatorWindow::SetTabOrder() {
-  HWND previous = HWND_TOP;
-  std::string_view frame;
-  for (const PlacedControl* placed : TabOrder()) {
-    HWND control = Control(placed->name);
-    SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (placed->container != frame) {
-      SetWindowLongPtrW(control, GWL_STYLE, GetWindowLongPtrW(control, GWL_STYLE) | WS_GROUP);
-      frame = placed->container;
-    }
-    previous = control;
-  }
-  for (const PlacedControl& placed : ControlLayout()) {
-    if (placed.kind == ControlKind::Frame) {
-      SetWindowPos(Control(placed.name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-  }
+// The window's size for its client area at the DPI.
+void OperatorWindow::SizeWindow() {
+  const PlacedControl& design = WindowLayout();
+  const SIZE client{TwipsToPixels(design.width, dpi_), TwipsToPixels(design.height, dpi_)};
+  const SIZE outer = WindowSizeForClient(client, kWindowStyle, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Places every control and gives it its font again, at another DPI.
 void OperatorWindow::LayOut(int dpi) {
   dpi_ = dpi;
   DeleteFonts();
@@ -163,18 +174,12 @@ void OperatorWindow::LayOut(int dpi) {
   for (std::size_t row = 0; row < layout.size(); ++row) {
     const PlacedControl& placed = layout[row];
     if (placed.kind == ControlKind::Window) continue;
-    // Each level of the design converts on its own, as nested controls do.
-    const POINT origin = ContainerOrigin(placed);
-    const int left = TwipsToPixels(origin.x, dpi) + TwipsToPixels(placed.left, dpi);
-    const int top = TwipsToPixels(origin.y, dpi) + TwipsToPixels(placed.top, dpi);
-    SetWindowPos(controls_[row], nullptr, left, top, TwipsToPixels(placed.width, dpi),
-                 TwipsToPixels(placed.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT place = PlaceAt(placed, dpi);
+    SetWindowPos(controls_[row], nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     if (placed.fontPoints > 0) SendMessageW(controls_[row], WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(placed)), TRUE);
   }
-  const PlacedControl& design = WindowLayout();
-  const SIZE client{TwipsToPixels(design.width, dpi), TwipsToPixels(design.height, dpi)};
-  const SIZE outer = WindowSizeForClient(client, kWindowStyle, dpi);
-  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeWindow();
 }
 
 // The designed face at the table's size and weight; Windows substitutes its

@@ -62,8 +62,7 @@ class OperatorWindow : public WindowControls {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void Keep(const PlacedControl& placed, HWND control);
-  void SetTabOrder();
-  // Places every control and gives it its font at dpi.
+  void SizeWindow();
   void LayOut(int dpi);
   HFONT FontFor(const PlacedControl& placed);
   void DeleteFonts();
