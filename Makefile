@@ -183,7 +183,7 @@ bench:
 	done
 	python3 bench/run_bench.py build/bench/bin build/windows-i686/bin build/windows-x86_64/bin
 
-# See README.md, "Installing".
+# See docs/packaging.md.
 PREFIX ?= /usr/local
 PACKAGE_DIR := $(BUILD_DIR)/package
 .PHONY: install package package-check

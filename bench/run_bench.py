@@ -138,7 +138,8 @@ def windows_start_up(bin_folder, windows64_folder, runtime_dir):
                         if keep:
                             samples[name].append(float(milliseconds))
         finally:
-            wineserver.terminate()
+            # Ended by its own command, it saves the prefix before it goes.
+            subprocess.run(["/usr/lib/wine/wineserver", "--kill"], env=wine, check=False)
             wineserver.wait()
     return samples
 

@@ -27,6 +27,14 @@ struct FormatOption {
 // keeps its controls by it as it creates them.
 using ControlRole = std::variant<std::monostate, FormatOption, EntryId, CheckBoxId, ButtonId>;
 
+// One handler for each kind of role, for std::visit.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
 // One control of the window as designed: position and size in twips inside
 // its container, the caption or initial text, the font, and what it is for.
 // A font size of 0 means the control has no font of its own (the window and
