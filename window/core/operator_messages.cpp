@@ -10,24 +10,23 @@ namespace tarnix {
 
 namespace {
 
-// "the reader library libMF1.so could not be loaded. <reason>. <reason>."
+// "The reader library libMF1.so could not be loaded. <reason>. <reason>."
 std::string LibraryFault(const ReaderLibraryError& error) {
   if (error.problem() == ReaderLibraryError::Problem::EntryPointMissing) {
-    return "the reader library " + error.library() + " has no entry point " + error.entryPoint() + ".";
+    return "The reader library " + error.library() + " has no entry point " + error.entryPoint() + ".";
   }
-  std::string text = "the reader library " + error.library() + " could not be loaded.";
+  std::string text = "The reader library " + error.library() + " could not be loaded.";
   for (const std::string& failure : error.failures()) text += " " + failure + (failure.ends_with('.') ? "" : ".");
   return text;
 }
 
 std::string StatusFault(const ReaderStatusError& error) {
-  return "the reader gave an answer this program does not understand: " + error.call() + " returned " +
-         std::to_string(error.status()) + ", which is not a valid status (it must lie within " +
-         std::to_string(kLowestStatus) + ".." + std::to_string(kHighestStatus) + ").";
+  return "The reader library's " + error.call() + " returned " + std::to_string(error.status()) +
+         ", which is not a valid status (it must lie within " + std::to_string(kLowestStatus) + ".." +
+         std::to_string(kHighestStatus) + ").";
 }
 
-constexpr std::string_view kNotAdvanced = "The card was written, but the number shown was not advanced: ";
-constexpr std::string_view kStepByHand = " Step the number on by hand before the next card.";
+constexpr std::string_view kNotAdvanced = "The card was written, but the number shown was not advanced. ";
 
 }  // namespace
 
@@ -53,21 +52,23 @@ OperatorMessage CardNotWritten(std::int16_t status) {
 OperatorMessage ReaderUnusable(const ReaderLibraryError& error) {
   // A library lacking one entry point may still serve the other command.
   const std::string_view opening = error.problem() == ReaderLibraryError::Problem::NotLoaded
-                                       ? "The reader cannot be used: "
-                                       : "The reader cannot be used for this command: ";
+                                       ? "The reader cannot be used. "
+                                       : "The reader cannot be used for this command. ";
   return {MessageKind::Error, std::string(opening) + LibraryFault(error)};
 }
 
 OperatorMessage ReaderAnswerNotUnderstood(const ReaderStatusError& error) {
-  return {MessageKind::Error, "The command was stopped: " + StatusFault(error)};
+  return {MessageKind::Error,
+          "The reader gave an answer this program does not understand, so the command was stopped. " +
+              StatusFault(error)};
 }
 
 OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error) {
-  return {MessageKind::Error, std::string(kNotAdvanced) + LibraryFault(error) + std::string(kStepByHand)};
+  return {MessageKind::Error, std::string(kNotAdvanced) + LibraryFault(error)};
 }
 
 OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error) {
-  return {MessageKind::Error, std::string(kNotAdvanced) + StatusFault(error) + std::string(kStepByHand)};
+  return {MessageKind::Error, std::string(kNotAdvanced) + StatusFault(error)};
 }
 
 }  // namespace tarnix

@@ -194,21 +194,20 @@ struct ReaderFaultCase {
 
 inline const std::vector<ReaderFaultCase> kReaderFaultCases = {
     {"read status above 16 bits", "cmdIDRead", 32768, 0, 0, {"MF_Getsnr"}, kInitialTexts,
-     "The command was stopped: the reader gave an answer this program does not understand: MF_Getsnr returned "
-     "32768, which is not a valid status (it must lie within -32768..32767)."},
+     "The reader gave an answer this program does not understand, so the command was stopped. The reader "
+     "library's MF_Getsnr returned 32768, which is not a valid status (it must lie within -32768..32767)."},
     {"read beep status below 16 bits", "cmdIDRead", 0, 0, -32769, {"MF_Getsnr", "ControlBuzzer"},
      Over(kInitialTexts, {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}),
-     "The command was stopped: the reader gave an answer this program does not understand: ControlBuzzer "
-     "returned -32769, which is not a valid status (it must lie within -32768..32767)."},
+     "The reader gave an answer this program does not understand, so the command was stopped. The reader "
+     "library's ControlBuzzer returned -32769, which is not a valid status (it must lie within -32768..32767)."},
     {"write status above 16 bits", "cmdIDWrite", 0, 100000, 0, {"MF_Write"}, kInitialTexts,
-     "The command was stopped: the reader gave an answer this program does not understand: MF_Write returned "
-     "100000, which is not a valid status (it must lie within -32768..32767)."},
+     "The reader gave an answer this program does not understand, so the command was stopped. The reader "
+     "library's MF_Write returned 100000, which is not a valid status (it must lie within -32768..32767)."},
     // The card holds the number: the operator must hear that it was not
     // advanced, or the number may go onto a second card.
     {"write beep status above 16 bits", "cmdIDWrite", 0, 0, 65536, {"MF_Write", "ControlBuzzer"}, kInitialTexts,
-     "The card was written, but the number shown was not advanced: the reader gave an answer this program does "
-     "not understand: ControlBuzzer returned 65536, which is not a valid status (it must lie within "
-     "-32768..32767). Step the number on by hand before the next card."},
+     "The card was written, but the number shown was not advanced. The reader library's ControlBuzzer returned "
+     "65536, which is not a valid status (it must lie within -32768..32767)."},
 };
 
 // A card read and then written again goes unchanged onto the next card.

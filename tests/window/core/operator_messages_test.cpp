@@ -27,22 +27,21 @@ TEST(OperatorMessages, SayWhatHappenedAndWhatToDo) {
       {ReaderUnusable(ReaderLibraryError::NotLoaded("MF1.dll", {"C:\\a\\MF1.dll: not found (error 126)",
                                                                 "C:\\b\\MF1.dll: not found (error 126)."})),
        MessageKind::Error,
-       "The reader cannot be used: the reader library MF1.dll could not be loaded. C:\\a\\MF1.dll: not found "
+       "The reader cannot be used. The reader library MF1.dll could not be loaded. C:\\a\\MF1.dll: not found "
        "(error 126). C:\\b\\MF1.dll: not found (error 126)."},
       {ReaderUnusable(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "MF_Write")), MessageKind::Error,
-       "The reader cannot be used for this command: the reader library /opt/libMF1.so has no entry point "
+       "The reader cannot be used for this command. The reader library /opt/libMF1.so has no entry point "
        "MF_Write."},
       {ReaderAnswerNotUnderstood(ReaderStatusError("MF_Getsnr", 70000)), MessageKind::Error,
-       "The command was stopped: the reader gave an answer this program does not understand: MF_Getsnr "
-       "returned 70000, which is not a valid status (it must lie within -32768..32767)."},
+       "The reader gave an answer this program does not understand, so the command was stopped. The reader "
+       "library's MF_Getsnr returned 70000, which is not a valid status (it must lie within -32768..32767)."},
       {CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", 65536)), MessageKind::Error,
-       "The card was written, but the number shown was not advanced: the reader gave an answer this program "
-       "does not understand: ControlBuzzer returned 65536, which is not a valid status (it must lie within "
-       "-32768..32767). Step the number on by hand before the next card."},
+       "The card was written, but the number shown was not advanced. The reader library's ControlBuzzer "
+       "returned 65536, which is not a valid status (it must lie within -32768..32767)."},
       {CardWrittenNumberNotAdvanced(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "ControlBuzzer")),
        MessageKind::Error,
-       "The card was written, but the number shown was not advanced: the reader library /opt/libMF1.so has no "
-       "entry point ControlBuzzer. Step the number on by hand before the next card."},
+       "The card was written, but the number shown was not advanced. The reader library /opt/libMF1.so has no "
+       "entry point ControlBuzzer."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.message.kind, c.kind) << c.text;

@@ -245,7 +245,7 @@ class WindowCommandsTest : public QObject {
     QCOMPARE(shown.messages.size(), 1U);
     QCOMPARE(shown.messages[0].kind, MessageKind::Error);
     const QString message = Str(shown.messages[0].text);
-    QVERIFY2(message.startsWith("The reader cannot be used: the reader library " +
+    QVERIFY2(message.startsWith("The reader cannot be used. The reader library " +
                                 Str(folder.Path().filename().string()) + " could not be loaded.") &&
                  message.contains(Str(folder.Path().string())),
              qPrintable(message));

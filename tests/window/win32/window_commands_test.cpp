@@ -216,7 +216,7 @@ TEST(WindowCommandsTest, MissingLibraryIsNamedAndFoundOnceItIsThere) {
     ASSERT_EQ(shown.messages.size(), 1U);
     EXPECT_EQ(shown.messages[0].kind, MessageKind::Error);
     const std::string& message = shown.messages[0].text;
-    EXPECT_TRUE(message.starts_with("The reader cannot be used: the reader library " +
+    EXPECT_TRUE(message.starts_with("The reader cannot be used. The reader library " +
                                     folder.Path().filename().string() + " could not be loaded."))
         << message;
     EXPECT_NE(message.find(folder.Path().string()), std::string::npos) << message;
