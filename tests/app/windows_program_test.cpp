@@ -19,21 +19,13 @@
 
 #include "operator_window.h"
 #include "reader_library_location.h"
+#include "scratch_folder.h"
 #include "wide_text.h"
 
 namespace tarnix {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::filesystem::path ScratchFolder(const char* purpose) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      (std::string("tarnix-") + purpose + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 // Waits for what the program does in its own time.
 template <typename Condition>
@@ -186,13 +178,15 @@ class WindowsProgramTest : public ::testing::Test {
     if (const char* installed = std::getenv("TARNIX_PROGRAM")) {
       program = installed;
     } else {
-      program = ScratchFolder("program") / "tarnix.exe";
+      program = programFolder.path() / "tarnix.exe";
       std::filesystem::copy_file(built / "tarnix.exe", program);
     }
     simulatedReader = built / "MF1.dll";
-    startFolder = ScratchFolder("start");
+    startFolder = startScratch.path();
   }
 
+  ScratchFolder programFolder{"program"};
+  ScratchFolder startScratch{"start"};
   std::filesystem::path program;
   std::filesystem::path simulatedReader;
   std::filesystem::path startFolder;

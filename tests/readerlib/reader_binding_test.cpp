@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "reader_library_error.h"
 #include "reader_status_error.h"
 #include "recording_library_view.h"
+#include "scratch_folder.h"
 
 namespace tarnix {
 namespace {
@@ -127,32 +126,17 @@ TEST_F(RecordingReaderTest, StatusesBeyondSixteenBitsAreReaderFaultsNamingCallAn
   }
 }
 
-// A new folder for each run of a test, removed afterwards. Never the same
-// path twice in a process: a library loaded from it stays loaded, and the
-// system would hand that one out again for the same path.
+// A new folder for each run of a test, removed afterwards.
 class ScratchFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> runs = 0;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    folder = std::filesystem::temp_directory_path() /
-             ("tarnix-" + std::string(test->name()) + "-" + std::to_string(now) + "-" + std::to_string(++runs));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override {
-    std::error_code ignored;  // a library still loaded from it cannot go on Windows
-    std::filesystem::remove_all(folder, ignored);
-  }
-
   // A file name no library of this process has: the system's search would
   // otherwise find a library loaded under the same name.
   std::string FileName(const std::string& stem) const {
     return stem + "_" + folder.filename().string() + kRecordingLibrary.extension().string();
   }
 
-  std::filesystem::path folder;
+  ScratchFolder scratch{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  const std::filesystem::path& folder = scratch.path();
   HeadBuffer head{};
   BodyBuffer body{};
 };

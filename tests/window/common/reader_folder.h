@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,31 +8,18 @@
 
 #include "bound_reader_library.h"
 #include "recording_library_view.h"
+#include "scratch_folder.h"
 
 namespace tarnix {
 
 // A folder of its own for the reader library a window test binds by name,
 // as the program binds its own; what lies in it is the test's to change, as
-// an operator would. Never the same folder twice: a library once loaded
-// stays loaded under its path. The folder goes when the test ends, as far as
-// the system lets a loaded library go.
+// an operator would.
 class ReaderFolder {
  public:
-  explicit ReaderFolder(std::filesystem::path fileName) : fileName_(std::move(fileName)) {
-    static std::atomic<int> folders = 0;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tarnix-window-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
-               "-" + std::to_string(++folders));
-    std::filesystem::create_directories(folder_);
-  }
-  ~ReaderFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  ReaderFolder(const ReaderFolder&) = delete;
-  ReaderFolder& operator=(const ReaderFolder&) = delete;
+  explicit ReaderFolder(std::filesystem::path fileName) : fileName_(std::move(fileName)) {}
 
-  std::filesystem::path Path() const { return folder_ / fileName_; }
+  std::filesystem::path Path() const { return folder_.path() / fileName_; }
   ReaderLibraryLocation Location() const { return LocationOf(Path()); }
 
   // Puts a copy of the library there, in place of what lay there.
@@ -54,7 +39,7 @@ class ReaderFolder {
 
  private:
   std::filesystem::path fileName_;
-  std::filesystem::path folder_;
+  ScratchFolder folder_{"window"};
 };
 
 // The recording reader library as built, beside the test programs.
