@@ -97,20 +97,18 @@ class RunningProgram {
     HWND box = nullptr;
     Eventually([&] { return (box = OpenBox()) != nullptr; });
     if (box == nullptr) return {};
-    wchar_t title[128] = {};
-    GetWindowTextW(box, title, 128);
+    const std::string title = WindowText(box);
     std::string text;
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
       wchar_t className[16] = {};
       GetClassNameW(child, className, 16);
-      wchar_t childText[1024] = {};
-      GetWindowTextW(child, childText, 1024);
-      if (_wcsicmp(className, L"Static") == 0 && childText[0] != L'\0') text = WideToUtf8(childText);
+      const std::string childText = WindowText(child);
+      if (_wcsicmp(className, L"Static") == 0 && !childText.empty()) text = childText;
     }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     // Sent messages wait until the command that opened the box has ended.
     SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, nullptr);
-    return {WideToUtf8(title), text};
+    return {title, text};
   }
 
   // The name's control has the program's focus.

@@ -293,10 +293,7 @@ bool OperatorWindow::MoveAmongOptions(HWND from, WPARAM key) {
 }
 
 std::string OperatorWindow::EntryText(EntryId entry) const {
-  HWND edit = entries_.at(static_cast<std::size_t>(entry));
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-  return WideToUtf8(text);
+  return WindowText(entries_.at(static_cast<std::size_t>(entry)));
 }
 
 void OperatorWindow::SetEntryText(EntryId entry, const std::string& text) {

@@ -1,7 +1,5 @@
 #include "wide_text.h"
 
-#include <windows.h>
-
 namespace tarnix {
 
 std::wstring Utf8ToWide(std::string_view text) {
@@ -20,6 +18,12 @@ std::string WideToUtf8(std::wstring_view text) {
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
                       nullptr);
   return narrow;
+}
+
+std::string WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return WideToUtf8(text);
 }
 
 }  // namespace tarnix

@@ -83,12 +83,7 @@ struct ShownWindow {
     SetKeyboardState(keys);
   }
 
-  std::string Text(const std::string& entry) const {
-    HWND edit = Find(entry);
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return WideToUtf8(text);
-  }
+  std::string Text(const std::string& entry) const { return WindowText(Find(entry)); }
 
   bool IsChecked(const std::string& name) const { return SendMessageW(Find(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 

@@ -367,9 +367,7 @@ BOOL CALLBACK FindIconAndText(HWND child, LPARAM) {
   if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
     seenBox.icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
   } else if (GetWindowTextLengthW(child) > 0) {
-    wchar_t text[512] = {};
-    GetWindowTextW(child, text, 512);
-    seenBox.text = WideToUtf8(text);
+    seenBox.text = WindowText(child);
   }
   return TRUE;
 }
@@ -379,9 +377,7 @@ void CALLBACK LookAtTheBoxAndCloseIt(HWND, UINT, UINT_PTR, DWORD) {
   HWND box = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
   if (box == nullptr) return;
-  wchar_t title[128] = {};
-  GetWindowTextW(box, title, 128);
-  seenBox.title = WideToUtf8(title);
+  seenBox.title = WindowText(box);
   EnumChildWindows(box, FindIconAndText, 0);
   seenBox.ownerDisabled = !IsWindowEnabled(boxOwner);
   PostMessageW(box, WM_COMMAND, IDOK, 0);

@@ -25,12 +25,6 @@ std::string ClassName(HWND control) {
   return WideToUtf8(name);
 }
 
-std::string WindowText(HWND control) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return WideToUtf8(text);
-}
-
 // Where the control lies in the window's client area, in pixels.
 RECT PlaceInWindow(HWND control, HWND window) {
   RECT rect;
