@@ -21,6 +21,7 @@ say() {
 }
 
 build_dir=$(realpath "$1")
+sources=$(realpath "$(dirname "$0")/../..")
 settings=$build_dir/packaging/windows/release-settings.sh
 [ -f "$settings" ] || fail "$settings is missing: configure the build first"
 # shellcheck source=/dev/null
@@ -68,23 +69,26 @@ exe=$(pe_headers "$top/$program")
 grep -q 'file format pei-i386$' <<<"$exe" || fail "$program is not a PE32 program for Intel 80386"
 grep -Eq '^Magic[[:space:]]+010b' <<<"$exe" || fail "$program is not PE32"
 grep -Eq '^[[:space:]]+DLL$' <<<"$exe" && fail "$program is a DLL, not a program"
-grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$exe" || fail "$program is not a GUI program"
 grep -Eq 'HAS_SYMS|HAS_DEBUG| \.debug' <<<"$exe" && fail "$program is not stripped: it has symbols or debug sections"
-grep -Eiq 'DLL Name:[[:space:]]*MF1\.dll' <<<"$exe" &&
-  fail "$program imports MF1.dll: it would not start without it, nor find it where the guide says"
+# Stripped as it ships, still what the build's own check requires: a GUI
+# program importing only system libraries (never MF1.dll), with its manifest
+# and version.
+cmake -DOBJDUMP="$objdump" -DWINDRES=i686-w64-mingw32-windres -DPROGRAM="$top/$program" -DVERSION="$version" \
+  -P "$sources/tests/app/check_windows_program.cmake" >"$work/program-check.log" 2>&1 ||
+  fail "$program as shipped: $(cat "$work/program-check.log")"
 
 reader=$(pe_headers "$top/$reader_folder/MF1.dll")
 grep -q 'file format pei-i386$' <<<"$reader" && grep -Eq '^[[:space:]]+DLL$' <<<"$reader" ||
   fail "$reader_folder/MF1.dll is not a 32-bit DLL"
-for entry in ControlBuzzer MF_Getsnr MF_Write; do
-  grep -Eq "^[[:space:]]+\[ *[0-9]+\] $entry\$" <<<"$reader" || fail "$reader_folder/MF1.dll does not export $entry"
-done
+cmake -DOBJDUMP="$objdump" -DLIBRARY="$top/$reader_folder/MF1.dll" "-DEXPECTED=ControlBuzzer;MF_Getsnr;MF_Write" \
+  -P "$sources/tests/readersim/check_exports.cmake" >"$work/exports-check.log" 2>&1 ||
+  fail "$reader_folder/MF1.dll as shipped: $(cat "$work/exports-check.log")"
 
 for text in "$guide" "$reader_folder/$reader_note"; do
   [ -s "$top/$text" ] || fail "$text is empty"
   ! grep -q $'[^\r]$\|^$' "$top/$text" || fail "$text has lines without CRLF endings"
 done
-say "the zip holds $(echo $expected) in $release_name/; $program is a stripped PE32 GUI program for Intel 80386 importing no MF1.dll"
+say "the zip holds $(echo $expected) in $release_name/; $program is a stripped PE32 GUI program for Intel 80386 importing only system libraries, with its manifest and version; MF1.dll exports exactly its three entry points"
 
 # ---- The MSI under Wine --------------------------------------------------
 
