@@ -95,6 +95,17 @@ TEST_F(WindowLayoutTest, WindowAsDesignedAtTheDesktopsDpi) {
   ASSERT_TRUE(designed.count(dpi)) << dpi;
   EXPECT_EQ(client.right, designed.at(dpi).cx);
   EXPECT_EQ(client.bottom, designed.at(dpi).cy);
+  // A few controls against the design in pixels, worked out by hand rather
+  // than from the table: a frame, an entry and a button inside a frame.
+  const std::map<int, std::map<std::string, RECT>> places = {
+      {96, {{"Frame3", {288, 296, 553, 361}}, {"txtIDWG372", {192, 40, 265, 70}}, {"cmdIDWrite", {424, 312, 537, 345}}}},
+      {144, {{"Frame3", {432, 444, 829, 541}}, {"txtIDWG372", {288, 60, 397, 105}}, {"cmdIDWrite", {636, 468, 805, 517}}}},
+  };
+  for (const auto& [name, expected] : places.at(dpi)) {
+    const RECT place = PlaceInWindow(shown.Find(name), shown.window.handle());
+    EXPECT_TRUE(EqualRect(&place, &expected)) << name << " at " << place.left << "," << place.top << " to "
+                                              << place.right << "," << place.bottom;
+  }
   // A fixed window: moved and minimised, never resized.
   const LONG_PTR style = GetWindowLongPtrW(shown.window.handle(), GWL_STYLE);
   EXPECT_FALSE(style & WS_THICKFRAME);
