@@ -10,20 +10,7 @@
 using namespace tarnix;
 using namespace tarnix::cases;
 
-namespace {
-
 using FaultyReaderWindow = WindowOnReaderFolder<ShownWindow>;
-
-template <typename Cases>
-void AddRows(const Cases& cases) {
-  QTest::addColumn<int>("index");
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const std::string tag(cases[i].name);
-    QTest::newRow(tag.c_str()) << static_cast<int>(i);
-  }
-}
-
-}  // namespace
 
 class ReaderFaultsTest : public QObject {
   Q_OBJECT

@@ -72,6 +72,21 @@ struct ShownWindow {
   }
 };
 
+// One data row per case of a table, named by name(case) (the case's own
+// name unless given), holding the case's index in the table.
+template <typename Cases, typename Name>
+void AddRows(const Cases& cases, Name name) {
+  QTest::addColumn<int>("index");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string tag = name(cases[i]);
+    QTest::newRow(tag.c_str()) << static_cast<int>(i);
+  }
+}
+template <typename Cases>
+void AddRows(const Cases& cases) {
+  AddRows(cases, [](const auto& c) { return std::string(c.name); });
+}
+
 // How QtTest prints what it compares when a comparison fails.
 inline char* toString(const OperatorMessage& message) {
   return qstrdup(((message.kind == MessageKind::Warning ? "warning: " : "error: ") + message.text).c_str());

@@ -48,20 +48,6 @@ QList<int> Arguments(const RecordedCall& call) {
 #define COMPARE_TEXTS(actual, expected) \
   QVERIFY2((actual) == (expected), qPrintable(Describe(actual) + "\nexpected " + Describe(expected)))
 
-// One data row per case of a table, by its name.
-template <typename Cases, typename Name>
-void AddRows(const Cases& cases, Name name) {
-  QTest::addColumn<int>("index");
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const std::string tag = name(cases[i]);
-    QTest::newRow(tag.c_str()) << static_cast<int>(i);
-  }
-}
-template <typename Cases>
-void AddRows(const Cases& cases) {
-  AddRows(cases, [](const auto& c) { return std::string(c.name); });
-}
-
 const QByteArray kZeros21(21, '\0');
 const QByteArray kZeros257(257, '\0');
 
