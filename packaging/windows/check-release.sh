@@ -97,10 +97,14 @@ windows_path() {
   local path=${1//\//\\}
   printf 'Z:%s' "$path"
 }
-# msiexec with its exit status, once Wine has finished.
+# msiexec with its exit status, once Wine has finished; each run logged, so
+# that a failed step can show what the installer did.
+msiexec_runs=0
 msiexec() {
   local status=0
-  "$wine" msiexec "$@" /qn || status=$?
+  msiexec_runs=$((msiexec_runs + 1))
+  last_log=$work/msiexec-$msiexec_runs.log
+  "$wine" msiexec "$@" /qn /l*v "$(windows_path "$last_log")" >"$last_log.out" 2>&1 || status=$?
   "$wineserver" -w
   return $status
 }
@@ -122,28 +126,61 @@ shortcuts() {
        "$drive_c/users"/*/"AppData/Roaming/Microsoft/Windows/Start Menu/Programs" \
        -name "$shortcut_name" 2>/dev/null || true
 }
-# The keys of the installed programs named as ours, in the 32-bit view and,
-# where none belongs, the 64-bit one.
-entries() {
-  for key in "$uninstall_key" "${uninstall_key/\\Wow6432Node/}"; do
-    { "$wine" reg query "$key" /s 2>/dev/null || true; } | tr -d '\r' |
-      awk -v name="$product_name" '/^HKEY_/ { key = $0 }
-        $1 == "DisplayName" && $2 == "REG_SZ" { sub(/^ *DisplayName +REG_SZ +/, ""); if ($0 == name) print key }'
-  done
+# The installed programs, read from the machine's registry as Wine saved it
+# when its server stopped (every msiexec above waits for that): no Wine
+# process per query, so a query cannot fail and pass for "no entry". One line
+# per string value under the two views' Uninstall keys: key, name, value.
+uninstall_values() {
+  local registry=$WINEPREFIX/system.reg
+  [ -f "$registry" ] || fail "$registry is missing: Wine did not save the registry"
+  awk -v root='HKEY_LOCAL_MACHINE\\' '
+    /^\[/ {
+      key = $0
+      sub(/^\[/, "", key); sub(/\][^]]*$/, "", key); gsub(/\\\\/, "\\", key)
+      ours = key ~ /^Software\\(Wow6432Node\\)?Microsoft\\Windows\\CurrentVersion\\Uninstall\\[^\\]+$/
+      next
+    }
+    ours && /^"[^"]*"="/ {
+      name = $0; sub(/^"/, "", name); sub(/".*$/, "", name)
+      text = $0; sub(/^"[^"]*"="/, "", text); sub(/"$/, "", text)
+      gsub(/\\\\/, "\\", text); gsub(/\\"/, "\"", text)
+      print root key "\t" name "\t" text
+    }' "$registry"
 }
+# The keys of the installed programs named as ours, in either view.
+entries() {
+  uninstall_values | product="$product_name" awk -F'\t' '$2 == "DisplayName" && $3 == ENVIRON["product"] { print $1 }'
+}
+# A key's string value. Through the environment: awk would take the
+# backslashes of a -v value as escapes.
 value() {
-  "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 \{1,\}REG_[A-Z_]\{1,\} \{1,\}//p"
+  uninstall_values | key="$1" name="$2" awk -F'\t' '$1 == ENVIRON["key"] && $2 == ENVIRON["name"] { print $3 }'
 }
 # The prefix's files and folders, to compare before and after, less the
 # folder where msiexec keeps the packages it installed.
 listing() {
   (cd "$drive_c" && find . ! -path ./windows/Installer | sort)
 }
+# What the last msiexec said and what the installed programs hold now, for a
+# failure that only shows on some machines.
+show_installer_state() {
+  {
+    echo "---- the last msiexec's output and the end of its log ($last_log)"
+    cat "$last_log.out" 2>/dev/null || true
+    { tr -d '\r' <"$last_log" | grep -v '^Property(' | tail -n 40; } 2>/dev/null || true
+    echo "---- the installed programs"
+    uninstall_values | awk -F'\t' '$2 ~ /^(DisplayName|DisplayVersion|Publisher)$/'
+    echo "----"
+  } >&2
+}
 # Exactly one entry for us, of the given version; prints its key.
 one_entry() {
   local found
   found=$(entries)
-  [ "$(grep -c . <<<"$found")" = 1 ] || fail "$1: expected one entry \"$product_name\" in the installed programs, found: ${found:-none}"
+  if [ "$(grep -c . <<<"$found")" != 1 ]; then
+    show_installer_state
+    fail "$1: expected one entry \"$product_name\" in the installed programs, found: ${found:-none}"
+  fi
   [ "$(value "$found" DisplayVersion)" = "$2" ] || fail "$1: the installed programs list $product_name as version $(value "$found" DisplayVersion), not $2"
   echo "$found"
 }
