@@ -65,9 +65,13 @@ inline WindowState With(WindowState state, const Texts& texts, const char* optio
   return state;
 }
 
-inline std::string Describe(const WindowState& state) {
+inline std::string Describe(const Texts& texts) {
   std::string text;
-  for (const auto& [entry, entryText] : state.texts) text += entry + "=" + entryText + " ";
+  for (const auto& [entry, entryText] : texts) text += entry + "=" + entryText + " ";
+  return text;
+}
+inline std::string Describe(const WindowState& state) {
+  std::string text = Describe(state.texts);
   for (const std::string& name : state.checked) text += name + " ";
   return text;
 }

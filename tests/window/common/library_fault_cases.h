@@ -1,17 +1,19 @@
 #pragma once
 
 // The window on faulty reader libraries, loaded by name as the program loads
-// its own, as tables of cases that the tests of every front end run: what a
-// library leaves in the buffers beyond the bytes the window reads changes
-// nothing, and a library that fails or is missing ends the command with a
-// message, loses nothing of what the operator set up, and lets the next
-// command work once the fault is gone.
+// its own, as tables of cases and the procedures over them that the tests of
+// every front end run on its own window: what a library leaves in the
+// buffers beyond the bytes the window reads changes nothing, and a library
+// that fails or is missing ends the command with a message, loses nothing of
+// what the operator set up, and lets the next command work once the fault is
+// gone.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "command_cases.h"
+#include "findings.h"
 #include "reader_folder.h"
 #include "reader_library_location.h"
 
@@ -135,6 +137,91 @@ void SetUpAsAnOperator(Shown& shown) {
   shown.Type(kSetUpTexts);
   shown.Click("chkIDLOCK");
   shown.Click("chkIDADD1");
+}
+
+// The procedures each front end's tests run on its own ShownWindow (Shown),
+// reporting what they found.
+
+template <typename Shown>
+Findings ReadShowsOnlyWhatTheCardsBytesSay() {
+  WindowOnReaderFolder<Shown> reader(kScribbling);
+  SetUpAsAnOperator(reader.shown);
+  const WindowState before = reader.shown.State();
+
+  reader.shown.Click("cmdIDRead");
+
+  Findings found;
+  found.Equal("the window", reader.shown.State(), With(before, kFirstCardShown, kFirstCardOption));
+  found.Equal("messages", reader.shown.messages.size(), std::size_t{0});
+  return found;
+}
+
+// Reading the card back shows what was typed.
+template <typename Shown>
+Findings WriteMovesOnFromTheTypedNumber(const WriteOnScribblerCase& c) {
+  WindowOnReaderFolder<Shown> reader(kScribbling);
+  reader.shown.Click(c.option);
+  reader.shown.Type(c.typed);
+  reader.shown.Click("chkIDADD1");
+  const WindowState typed = reader.shown.State();
+
+  Findings found;
+  reader.shown.Click("cmdIDWrite");
+  found.Equal("the window after Write", reader.shown.State(), With(typed, c.next));
+
+  reader.shown.Click("cmdIDRead");
+  found.Equal("the window after Read", reader.shown.State(), typed);
+  found.Equal("messages", reader.shown.messages.size(), std::size_t{0});
+  return found;
+}
+
+template <typename Shown>
+Findings FaultEndsTheCommandWithAMessage(const LibraryFaultCase& c) {
+  WindowOnReaderFolder<Shown> reader(c.library);
+  auto& shown = reader.shown;
+  SetUpAsAnOperator(shown);
+  const WindowState before = shown.State();
+
+  shown.Click(c.button);
+
+  Findings found;
+  const WindowState after = shown.State();
+  switch (c.outcome) {
+    case Outcome::CardShown:
+      found.Equal("messages", shown.messages.size(), std::size_t{0});
+      found.Equal("the window", after, With(before, kFirstCardShown, kFirstCardOption));
+      break;
+    case Outcome::FailedRead:
+      found.Equal("messages", shown.messages.size(), std::size_t{0});
+      found.Equal("the window", after, WindowState{kZeroTexts, before.checked});
+      break;
+    case Outcome::Warning:
+    case Outcome::Error: {
+      if (!found.Equal("messages", shown.messages.size(), std::size_t{1})) return found;
+      const OperatorMessage& message = shown.messages[0];
+      found.True(c.outcome == Outcome::Warning ? "a warning" : "an error",
+                 message.kind == (c.outcome == Outcome::Warning ? MessageKind::Warning : MessageKind::Error));
+      for (std::string part : c.saying) {
+        if (const auto at = part.find("{path}"); at != std::string::npos) {
+          part.replace(at, 6, reader.folder.Path().string());
+        }
+        found.True("the message says \"" + part + "\": " + message.text, message.text.find(part) != std::string::npos);
+      }
+      found.Equal("the window", after, before);
+      break;
+    }
+  }
+
+  // The fault is gone: a good library lies in the folder, or the one bound
+  // has had its one failed call.
+  if (c.replaced) reader.Put(kScribbling);
+  const std::size_t messages = shown.messages.size();
+  shown.Click(c.button);
+  const bool read = std::string(c.button) == "cmdIDRead";
+  found.Equal("the window after the next press", shown.State(),
+              read ? With(after, kFirstCardShown, kFirstCardOption) : With(after, kSetUpWritten));
+  found.Equal("messages after the next press", shown.messages.size(), messages);
+  return found;
 }
 
 }  // namespace tarnix::cases

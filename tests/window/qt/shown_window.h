@@ -1,21 +1,25 @@
 #pragma once
 
-#include <map>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QString>
-#include <QStringList>
 #include <QTest>
 
 #include "bound_reader_library.h"
 #include "command_cases.h"
+#include "findings.h"
 #include "operator_window.h"
 
 namespace tarnix {
+
+inline QString Str(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // The window as the program makes it, on the reader library it binds by
 // name from the given place, shown, with every message it would show kept
@@ -39,23 +43,41 @@ struct ShownWindow {
     return control;
   }
 
-  void Click(const QString& name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+  void Click(const std::string& name) { QTest::mouseClick(Find(Str(name)), Qt::LeftButton); }
 
-  void Type(const QString& entry, const QString& text) {
-    auto* edit = Find<QLineEdit>(entry);
+  void Type(const std::string& entry, const std::string& text) {
+    auto* edit = Find<QLineEdit>(Str(entry));
     edit->clear();
-    QTest::keyClicks(edit, text);
+    QTest::keyClicks(edit, Str(text));
   }
-  void Type(const std::map<std::string, std::string>& texts) {
-    for (const auto& [entry, text] : texts) Type(QString::fromStdString(entry), QString::fromStdString(text));
+  void Type(const cases::Texts& texts) {
+    for (const auto& [entry, text] : texts) Type(entry, text);
   }
 
-  QString Text(const QString& entry) const { return Find<QLineEdit>(entry)->text(); }
-  bool IsChecked(const QString& name) const { return Find<QAbstractButton>(name)->isChecked(); }
+  QString Text(const std::string& entry) const { return Find<QLineEdit>(Str(entry))->text(); }
+  std::string SelectedText(const std::string& entry) const {
+    return Find<QLineEdit>(Str(entry))->selectedText().toStdString();
+  }
+  bool IsChecked(const std::string& name) const { return Find<QAbstractButton>(Str(name))->isChecked(); }
+
+  // The name of the control that has the focus; empty for none.
+  std::string Focused() const {
+    const QWidget* focus = window.focusWidget();
+    return focus != nullptr ? focus->objectName().toStdString() : std::string();
+  }
+
+  // The options set directly, as only a program could: none, or several.
+  void SetOptions(const std::vector<std::string>& selected) {
+    auto* group = window.findChild<QButtonGroup*>();
+    group->setExclusive(false);
+    for (auto* option : group->buttons()) {
+      option->setChecked(std::ranges::find(selected, option->objectName().toStdString()) != selected.end());
+    }
+  }
 
   // Every entry's text by its name.
-  std::map<std::string, std::string> Texts() const {
-    std::map<std::string, std::string> texts;
+  cases::Texts Texts() const {
+    cases::Texts texts;
     for (const auto* entry : window.findChildren<QLineEdit*>()) {
       texts[entry->objectName().toStdString()] = entry->text().toStdString();
     }
@@ -87,15 +109,24 @@ void AddRows(const Cases& cases) {
   AddRows(cases, [](const auto& c) { return std::string(c.name); });
 }
 
-// How QtTest prints what it compares when a comparison fails.
-inline char* toString(const OperatorMessage& message) {
-  return qstrdup(((message.kind == MessageKind::Warning ? "warning: " : "error: ") + message.text).c_str());
+// The case of the table that the current data row (of AddRows) stands for.
+template <typename Cases>
+const auto& CurrentCase(const Cases& cases) {
+  QFETCH(int, index);
+  return cases.at(static_cast<std::size_t>(index));
 }
-namespace cases {
-inline char* toString(const WindowState& state) { return qstrdup(Describe(state).c_str()); }
-}  // namespace cases
+
+// How QtTest prints a message it compares.
+inline char* toString(const OperatorMessage& message) { return qstrdup(cases::Describe(message).c_str()); }
 
 }  // namespace tarnix
+
+// Fails the test function with what a shared procedure found, if anything.
+#define VERIFY_NO_FINDINGS(findings)                          \
+  do {                                                        \
+    const tarnix::cases::Findings& found_ = (findings);       \
+    QVERIFY2(found_.Empty(), found_.Text().c_str());          \
+  } while (false)
 
 // A test program's main, making the application as the program does.
 #define TARNIX_WINDOW_TEST_MAIN(TestObject) \

@@ -18,10 +18,7 @@
 
 using namespace tarnix;
 
-
 namespace {
-
-QString Str(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 const char* ClassOf(ControlKind kind) {
   switch (kind) {
@@ -176,7 +173,7 @@ class WindowLayoutTest : public QObject {
   void optionsFormOneExclusiveGroup() {
     ShownWindow shown;
     for (const WiegandFormat& format : WiegandFormats()) {
-      shown.Click("optID" + Str(format.name));
+      shown.Click("optID" + std::string(format.name));
       for (const WiegandFormat& other : WiegandFormats()) {
         QCOMPARE(shown.Find<QRadioButton>("optID" + Str(other.name))->isChecked(), other.index == format.index);
       }

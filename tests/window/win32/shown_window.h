@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "bound_reader_library.h"
 #include "command_cases.h"
 #include "control_layout.h"
+#include "findings.h"
 #include "operator_window.h"
 #include "wide_text.h"
 
@@ -65,7 +66,7 @@ struct ShownWindow {
     for (const wchar_t character : Utf8ToWide(text)) SendMessageW(edit, WM_CHAR, character, 1);
     Pump();
   }
-  void Type(const std::map<std::string, std::string>& texts) {
+  void Type(const cases::Texts& texts) {
     for (const auto& [entry, text] : texts) Type(entry, text);
   }
 
@@ -85,7 +86,23 @@ struct ShownWindow {
 
   std::string Text(const std::string& entry) const { return WindowText(Find(entry)); }
 
+  std::string SelectedText(const std::string& entry) const {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(Find(entry), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return WideToUtf8(Utf8ToWide(Text(entry)).substr(start, end - start));
+  }
+
   bool IsChecked(const std::string& name) const { return SendMessageW(Find(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  // The options set directly, as only a program could: none, or several.
+  void SetOptions(const std::vector<std::string>& selected) {
+    for (const PlacedControl& placed : ControlLayout()) {
+      if (placed.kind != ControlKind::Option) continue;
+      const bool checked = std::ranges::find(selected, placed.name) != selected.end();
+      SendMessageW(Find(std::string(placed.name)), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+  }
 
   // The name of the control that has the focus; empty for none of ours.
   std::string Focused() const {
@@ -117,12 +134,23 @@ struct ShownWindow {
   }
 };
 
-// How GoogleTest prints what it compares.
-inline void PrintTo(const OperatorMessage& message, std::ostream* out) {
-  *out << (message.kind == MessageKind::Warning ? "warning: " : "error: ") << message.text;
+// How GoogleTest prints a message it compares.
+inline void PrintTo(const OperatorMessage& message, std::ostream* out) { *out << cases::Describe(message); }
+
+// Runs the test body once for each case of the table, named in its trace.
+template <typename Cases, typename Body>
+void ForEachCase(const Cases& cases, Body body) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    body(c);
+  }
 }
-namespace cases {
-inline void PrintTo(const WindowState& state, std::ostream* out) { *out << Describe(state); }
-}  // namespace cases
 
 }  // namespace tarnix
+
+// Fails the test with what a shared procedure found, if anything.
+#define VERIFY_NO_FINDINGS(findings)                    \
+  do {                                                  \
+    const tarnix::cases::Findings& found_ = (findings); \
+    EXPECT_TRUE(found_.Empty()) << found_.Text();       \
+  } while (false)

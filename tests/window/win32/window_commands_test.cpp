@@ -1,14 +1,11 @@
 // Read and Write on the Win32 window, through its controls and the real
-// binding: the cases of command_cases.h against the recording reader
+// binding: the procedures of command_checks.h against the recording reader
 // library, those of library_fault_cases.h against the faulty ones, a card
 // written and read back on the simulated reader beside the program, and the
 // message box an operator answers.
 
-#include <algorithm>
-#include <array>
-
+#include "command_checks.h"
 #include "library_fault_cases.h"
-#include "reader_folder.h"
 #include "shown_window.h"
 
 namespace tarnix {
@@ -16,305 +13,73 @@ namespace {
 
 using namespace cases;
 
-// The window on a recording reader library of its own.
-struct RecordingWindow {
-  RecordingReaderFolder folder;
-  ShownWindow shown{folder.Location()};
-
-  const RecordingLibraryView& reader() const { return folder.view(); }
-};
-
-std::vector<std::uint8_t> Buffer(const RecordedCall& call, int index) {
-  return {call.buffers[index], call.buffers[index] + call.bufferSizes[index]};
-}
-std::vector<int> Arguments(const RecordedCall& call) {
-  return {call.byteArguments, call.byteArguments + call.byteArgumentCount};
-}
-template <std::size_t size>
-std::vector<std::uint8_t> Zeros() {
-  return std::vector<std::uint8_t>(size, 0);
-}
-
-// Runs the test body once for each case of the table, named in its trace.
-template <typename Cases, typename Body>
-void ForEachCase(const Cases& cases, Body body) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    body(c);
-  }
-}
-
 TEST(WindowCommandsTest, ReadShowsTheCard) {
-  ForEachCase(kReadCases, [](const ReadCase& c) {
-    RecordingWindow window;
-    window.shown.Click("optIDWG30");
-    window.reader().LayCard(c.card);
-
-    window.shown.Click("cmdIDRead");
-
-    const auto calls = window.reader().Calls();
-    ASSERT_EQ(window.reader().CallNames(), (std::vector<std::string>{"MF_Getsnr", "ControlBuzzer"}));
-    EXPECT_EQ(Arguments(calls[0]), (std::vector<int>{0, 0}));
-    EXPECT_EQ(Buffer(calls[0], 0), Zeros<21>());
-    EXPECT_EQ(Buffer(calls[0], 1), Zeros<257>());
-    EXPECT_EQ(Arguments(calls[1]), (std::vector<int>{1, 1}));
-    EXPECT_EQ(calls[1].bufferAddresses[0], calls[0].bufferAddresses[1]);  // the identity body buffer
-    EXPECT_TRUE(std::equal(c.card.begin() + 1, c.card.end(), calls[1].buffers[0]));
-    EXPECT_TRUE(window.shown.IsChecked(c.option));
-    EXPECT_EQ(window.shown.Texts(), Over(kInitialTexts, c.shown));
-    EXPECT_TRUE(window.shown.messages.empty());
-  });
+  ForEachCase(kReadCases, [](const ReadCase& c) { VERIFY_NO_FINDINGS(ReadShowsTheCard<ShownWindow>(c)); });
 }
 
 TEST(WindowCommandsTest, ReadWithoutAFormatShowsZeros) {
   ForEachCase(kReadWithoutFormatCases, [](const ReadWithoutFormatCase& c) {
-    RecordingWindow window;
-    window.shown.Click("optIDWG33");
-    window.shown.Type("txtIDWG33", "777");
-    window.reader().LayCard(c.card);
-    window.reader().SetStatuses(c.status, 0, 0);
-
-    window.shown.Click("cmdIDRead");
-
-    EXPECT_EQ(window.shown.Texts(), kZeroTexts);
-    EXPECT_TRUE(window.shown.IsChecked("optIDWG33"));
-    EXPECT_EQ(window.reader().Calls().size(), c.beeps ? 2U : 1U);
-    EXPECT_TRUE(window.shown.messages.empty());
+    VERIFY_NO_FINDINGS(ReadWithoutAFormatShowsZeros<ShownWindow>(c));
   });
 }
 
 TEST(WindowCommandsTest, SecondReadLeavesTheFirstCardsEntries) {
-  RecordingWindow window;
-  window.reader().LayCard({0x10, 0x00, 0x00, 0x30, 0x39});
-  window.shown.Click("cmdIDRead");
-  window.reader().LayCard({0x90, 0x00, 0x00, 0x00, 0x07});
-  window.shown.Click("cmdIDRead");
-
-  EXPECT_TRUE(window.shown.IsChecked("optIDWG35"));
-  EXPECT_FALSE(window.shown.IsChecked("optIDWG27"));
-  EXPECT_EQ(window.shown.Texts(), Over(kInitialTexts, {{"txtIDWG27", "12345"}, {"txtIDWG35", "7"}}));
+  VERIFY_NO_FINDINGS(SecondReadLeavesTheFirstCardsEntries<ShownWindow>());
 }
 
 TEST(WindowCommandsTest, WriteSendsTheBlock) {
-  ForEachCase(kWriteCases, [](const WriteCase& c) {
-    RecordingWindow window;
-    window.reader().SetStatuses(0, 0, c.beepStatus);
-    window.shown.Click(c.option);
-    window.shown.Type(c.typed);
-    if (c.lock) window.shown.Click("chkIDLOCK");
-    if (c.add1) window.shown.Click("chkIDADD1");
-
-    window.shown.Click("cmdIDWrite");
-
-    const auto calls = window.reader().Calls();
-    ASSERT_EQ(window.reader().CallNames(), (std::vector<std::string>{"MF_Write", "ControlBuzzer"}));
-    EXPECT_EQ(Arguments(calls[0]), (std::vector<int>{0, 1, 1}));
-    std::vector<std::uint8_t> block(c.block.begin(), c.block.end());
-    block.resize(21);
-    EXPECT_EQ(Buffer(calls[0], 0), block);
-    EXPECT_EQ(Buffer(calls[0], 1), Zeros<257>());
-    EXPECT_EQ(Arguments(calls[1]), (std::vector<int>{1, 1}));
-    EXPECT_EQ(calls[1].bufferAddresses[0], calls[0].bufferAddresses[1]);  // the scratch buffer
-    EXPECT_EQ(window.shown.Texts(), Over(Over(kInitialTexts, c.typed), c.after));
-    EXPECT_TRUE(window.shown.messages.empty());
-  });
+  ForEachCase(kWriteCases, [](const WriteCase& c) { VERIFY_NO_FINDINGS(WriteSendsTheBlock<ShownWindow>(c)); });
 }
 
 TEST(WindowCommandsTest, WriteChoosesTheFormat) {
-  ForEachCase(kFormatChoiceCases, [](const FormatChoiceCase& c) {
-    RecordingWindow window;
-    // Set directly, as only a program could: no option, or several.
-    for (const PlacedControl& placed : ControlLayout()) {
-      if (placed.kind != ControlKind::Option) continue;
-      const bool selected = std::find(c.selected.begin(), c.selected.end(), placed.name) != c.selected.end();
-      SendMessageW(window.shown.Find(std::string(placed.name)), BM_SETCHECK, selected ? BST_CHECKED : BST_UNCHECKED,
-                   0);
-    }
-
-    window.shown.Click("cmdIDWrite");
-
-    ASSERT_FALSE(window.reader().Calls().empty());
-    EXPECT_EQ(window.reader().Calls()[0].buffers[0][1], c.formatByte);
-  });
+  ForEachCase(kFormatChoiceCases,
+              [](const FormatChoiceCase& c) { VERIFY_NO_FINDINGS(WriteChoosesTheFormat<ShownWindow>(c)); });
 }
 
 TEST(WindowCommandsTest, WriteRefusesANumberThatDoesNotFit) {
-  ForEachCase(kRangeCases, [](const RangeCase& c) {
-    RecordingWindow window;
-    window.shown.Click(c.option);
-    window.shown.Type(c.typed);
-    window.shown.Click("chkIDLOCK");
-    window.shown.Click("chkIDADD1");
-    const WindowState before = window.shown.State();
-    SetFocus(window.shown.Find("cmdIDWrite"));
-
-    window.shown.Click("cmdIDWrite");
-
-    EXPECT_TRUE(window.reader().Calls().empty());
-    EXPECT_EQ(window.shown.State(), before);
-    ASSERT_EQ(window.shown.messages.size(), 1U);
-    EXPECT_EQ(window.shown.messages[0], (OperatorMessage{MessageKind::Warning, c.message}));
-    // Back to the entry at fault, its text selected for the correction.
-    EXPECT_EQ(window.shown.Focused(), c.faultyEntry);
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(window.shown.Find(c.faultyEntry), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, 0U);
-    EXPECT_EQ(end, Utf8ToWide(window.shown.Text(c.faultyEntry)).size());
-  });
+  ForEachCase(kRangeCases,
+              [](const RangeCase& c) { VERIFY_NO_FINDINGS(WriteRefusesANumberThatDoesNotFit<ShownWindow>(c)); });
 }
 
 TEST(WindowCommandsTest, FailedWriteIsReportedNotBeeped) {
   for (const int status : kFailedWriteStatuses) {
     SCOPED_TRACE(status);
-    RecordingWindow window;
-    window.reader().SetStatuses(0, status, 0);
-    window.shown.Click("chkIDADD1");
-
-    window.shown.Click("cmdIDWrite");
-
-    EXPECT_EQ(window.reader().CallNames(), std::vector<std::string>{"MF_Write"});
-    EXPECT_EQ(window.shown.Texts(), kInitialTexts);
-    ASSERT_EQ(window.shown.messages.size(), 1U);
-    EXPECT_EQ(window.shown.messages[0], CardNotWritten(static_cast<std::int16_t>(status)));
+    VERIFY_NO_FINDINGS(FailedWriteIsReportedNotBeeped<ShownWindow>(status));
   }
 }
 
 TEST(WindowCommandsTest, ReaderFaultEndsTheCommand) {
-  ForEachCase(kReaderFaultCases, [](const ReaderFaultCase& c) {
-    RecordingWindow window;
-    window.shown.Click("chkIDADD1");
-    window.reader().LayCard({0x00, 0x00, 0x05, 0x01, 0x02});
-    window.reader().SetStatuses(c.getsnrStatus, c.writeStatus, c.beepStatus);
-
-    window.shown.Click(c.button);
-
-    EXPECT_EQ(window.reader().CallNames(), c.calls);
-    EXPECT_EQ(window.shown.Texts(), c.after);
-    ASSERT_EQ(window.shown.messages.size(), 1U);
-    EXPECT_EQ(window.shown.messages[0], (OperatorMessage{MessageKind::Error, c.message}));
-
-    // The program goes on, and the next command works.
-    window.reader().SetStatuses(0, 0, 0);
-    window.shown.Click(c.button);
-    EXPECT_EQ(window.reader().Calls().size(), c.calls.size() + 2);
-    EXPECT_EQ(window.shown.messages.size(), 1U);
-  });
+  ForEachCase(kReaderFaultCases,
+              [](const ReaderFaultCase& c) { VERIFY_NO_FINDINGS(ReaderFaultEndsTheCommand<ShownWindow>(c)); });
 }
 
 TEST(WindowCommandsTest, MissingLibraryIsNamedAndFoundOnceItIsThere) {
   for (const std::string button : {"cmdIDRead", "cmdIDWrite"}) {
     SCOPED_TRACE(button);
-    RecordingReaderFolder folder(false);
-    ShownWindow shown(folder.Location());
-    const WindowState before = shown.State();
-
-    shown.Click(button);
-
-    EXPECT_EQ(shown.State(), before);
-    ASSERT_EQ(shown.messages.size(), 1U);
-    EXPECT_EQ(shown.messages[0].kind, MessageKind::Error);
-    const std::string& message = shown.messages[0].text;
-    EXPECT_TRUE(message.starts_with("The reader cannot be used. The reader library " +
-                                    folder.Path().filename().string() + " could not be loaded."))
-        << message;
-    EXPECT_NE(message.find(folder.Path().string()), std::string::npos) << message;
-
-    folder.Put();
-    shown.Click(button);
-    EXPECT_EQ(folder.view().Calls().size(), 2U);
-    EXPECT_EQ(shown.messages.size(), 1U);
+    VERIFY_NO_FINDINGS(MissingLibraryIsNamedAndFoundOnceItIsThere<ShownWindow>(button));
   }
 }
 
 TEST(WindowCommandsTest, ReadThenWriteCopiesTheCard) {
   for (const auto& [name, card] : kCopiedCards) {
     SCOPED_TRACE(name);
-    RecordingWindow window;
-    window.reader().LayCard(card);
-    window.shown.Click("cmdIDRead");
-    window.reader().LayCard({});  // the next, blank card
-
-    window.shown.Click("cmdIDWrite");
-
-    ASSERT_EQ(window.reader().Calls().size(), 4U);
-    const RecordedCall write = window.reader().Calls()[2];
-    EXPECT_EQ(write.buffers[0][0], 0x04);
-    EXPECT_TRUE(std::equal(card.begin(), card.end(), write.buffers[0] + 1));
+    VERIFY_NO_FINDINGS(ReadThenWriteCopiesTheCard<ShownWindow>(card));
   }
 }
 
-using FaultyReaderWindow = WindowOnReaderFolder<ShownWindow>;
-
 TEST(ReaderFaultsTest, ReadShowsOnlyWhatTheCardsBytesSay) {
-  FaultyReaderWindow reader(kScribbling);
-  SetUpAsAnOperator(reader.shown);
-  const WindowState before = reader.shown.State();
-
-  reader.shown.Click("cmdIDRead");
-
-  EXPECT_EQ(reader.shown.State(), With(before, kFirstCardShown, kFirstCardOption));
-  EXPECT_TRUE(reader.shown.messages.empty());
+  VERIFY_NO_FINDINGS(ReadShowsOnlyWhatTheCardsBytesSay<ShownWindow>());
 }
 
 TEST(ReaderFaultsTest, WriteMovesOnFromTheTypedNumber) {
   ForEachCase(kWriteOnScribblerCases, [](const WriteOnScribblerCase& c) {
-    FaultyReaderWindow reader(kScribbling);
-    reader.shown.Click(c.option);
-    reader.shown.Type(c.typed);
-    reader.shown.Click("chkIDADD1");
-    const WindowState typed = reader.shown.State();
-
-    reader.shown.Click("cmdIDWrite");
-    EXPECT_EQ(reader.shown.State(), With(typed, c.next));
-
-    reader.shown.Click("cmdIDRead");
-    EXPECT_EQ(reader.shown.State(), typed);
-    EXPECT_TRUE(reader.shown.messages.empty());
+    VERIFY_NO_FINDINGS(WriteMovesOnFromTheTypedNumber<ShownWindow>(c));
   });
 }
 
 TEST(ReaderFaultsTest, FaultEndsTheCommandWithAMessage) {
   ForEachCase(LibraryFaultCases(), [](const LibraryFaultCase& c) {
-    FaultyReaderWindow reader(c.library);
-    auto& shown = reader.shown;
-    SetUpAsAnOperator(shown);
-    const WindowState before = shown.State();
-
-    shown.Click(c.button);
-
-    const WindowState after = shown.State();
-    switch (c.outcome) {
-      case Outcome::CardShown:
-        EXPECT_TRUE(shown.messages.empty());
-        EXPECT_EQ(after, With(before, kFirstCardShown, kFirstCardOption));
-        break;
-      case Outcome::FailedRead:
-        EXPECT_TRUE(shown.messages.empty());
-        EXPECT_EQ(after, (WindowState{kZeroTexts, before.checked}));
-        break;
-      case Outcome::Warning:
-      case Outcome::Error: {
-        ASSERT_EQ(shown.messages.size(), 1U);
-        EXPECT_EQ(shown.messages[0].kind, c.outcome == Outcome::Warning ? MessageKind::Warning : MessageKind::Error);
-        for (std::string part : c.saying) {
-          if (const auto at = part.find("{path}"); at != std::string::npos) {
-            part.replace(at, 6, reader.folder.Path().string());
-          }
-          EXPECT_NE(shown.messages[0].text.find(part), std::string::npos) << shown.messages[0].text;
-        }
-        EXPECT_EQ(after, before);
-        break;
-      }
-    }
-
-    if (c.replaced) reader.Put(kScribbling);
-    const std::size_t messages = shown.messages.size();
-    shown.Click(c.button);
-    const bool read = std::string(c.button) == "cmdIDRead";
-    EXPECT_EQ(shown.State(), read ? With(after, kFirstCardShown, kFirstCardOption) : With(after, kSetUpWritten));
-    EXPECT_EQ(shown.messages.size(), messages);
+    VERIFY_NO_FINDINGS(FaultEndsTheCommandWithAMessage<ShownWindow>(c));
   });
 }
 

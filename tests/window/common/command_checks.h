@@ -1,0 +1,239 @@
+#pragma once
+
+// Read and Write driven through a front end's controls against the recording
+// reader library, one procedure per table of command_cases.h. Each front
+// end's tests run them on its own ShownWindow (Shown: clicks, types and reads
+// its controls by name) and report what they found.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command_cases.h"
+#include "findings.h"
+#include "reader_folder.h"
+
+namespace tarnix::cases {
+
+// The window on a recording reader library of its own.
+template <typename Shown>
+struct RecordingWindow {
+  RecordingReaderFolder folder;
+  Shown shown{folder.Location()};
+
+  const RecordingLibraryView& reader() const { return folder.view(); }
+};
+
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+
+inline Bytes Buffer(const RecordedCall& call, int index, int size) {
+  return {call.buffers[index], call.buffers[index] + size};
+}
+inline Bytes Buffer(const RecordedCall& call, int index) { return Buffer(call, index, call.bufferSizes[index]); }
+inline std::vector<int> Arguments(const RecordedCall& call) {
+  return {call.byteArguments, call.byteArguments + call.byteArgumentCount};
+}
+inline Bytes Zeros(std::size_t size) { return Bytes(size, 0); }
+
+template <typename Shown>
+Findings ReadShowsTheCard(const ReadCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("optIDWG30");
+  window.reader().LayCard(c.card);
+
+  window.shown.Click("cmdIDRead");
+
+  Findings found;
+  const auto calls = window.reader().Calls();
+  if (!found.Equal("calls", window.reader().CallNames(), Names{"MF_Getsnr", "ControlBuzzer"})) return found;
+  found.Equal("MF_Getsnr's arguments", Arguments(calls[0]), {0, 0});
+  found.Equal("MF_Getsnr's first buffer", Buffer(calls[0], 0), Zeros(21));
+  found.Equal("MF_Getsnr's second buffer", Buffer(calls[0], 1), Zeros(257));
+  found.Equal("ControlBuzzer's arguments", Arguments(calls[1]), {1, 1});
+  found.Equal("ControlBuzzer's buffer, MF_Getsnr's second", calls[1].bufferAddresses[0], calls[0].bufferAddresses[1]);
+  found.Equal("the card's number in ControlBuzzer's buffer", Buffer(calls[1], 0, 4),
+              Bytes(c.card.begin() + 1, c.card.end()));
+  found.True(std::string(c.option) + " selected", window.shown.IsChecked(c.option));
+  found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, c.shown));
+  found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+  return found;
+}
+
+template <typename Shown>
+Findings ReadWithoutAFormatShowsZeros(const ReadWithoutFormatCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("optIDWG33");
+  window.shown.Type("txtIDWG33", "777");
+  window.reader().LayCard(c.card);
+  window.reader().SetStatuses(c.status, 0, 0);
+
+  window.shown.Click("cmdIDRead");
+
+  Findings found;
+  found.Equal("entries", window.shown.Texts(), kZeroTexts);
+  found.True("optIDWG33 still selected", window.shown.IsChecked("optIDWG33"));
+  found.Equal("calls", window.reader().Calls().size(), std::size_t{c.beeps ? 2U : 1U});
+  found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+  return found;
+}
+
+template <typename Shown>
+Findings SecondReadLeavesTheFirstCardsEntries() {
+  RecordingWindow<Shown> window;
+  window.reader().LayCard({0x10, 0x00, 0x00, 0x30, 0x39});
+  window.shown.Click("cmdIDRead");
+  window.reader().LayCard({0x90, 0x00, 0x00, 0x00, 0x07});
+  window.shown.Click("cmdIDRead");
+
+  Findings found;
+  found.True("optIDWG35 selected", window.shown.IsChecked("optIDWG35"));
+  found.True("optIDWG27 no longer selected", !window.shown.IsChecked("optIDWG27"));
+  found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDWG27", "12345"}, {"txtIDWG35", "7"}}));
+  return found;
+}
+
+template <typename Shown>
+Findings WriteSendsTheBlock(const WriteCase& c) {
+  RecordingWindow<Shown> window;
+  window.reader().SetStatuses(0, 0, c.beepStatus);
+  window.shown.Click(c.option);
+  window.shown.Type(c.typed);
+  if (c.lock) window.shown.Click("chkIDLOCK");
+  if (c.add1) window.shown.Click("chkIDADD1");
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  const auto calls = window.reader().Calls();
+  if (!found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"})) return found;
+  found.Equal("MF_Write's arguments", Arguments(calls[0]), {0, 1, 1});
+  Bytes block(c.block.begin(), c.block.end());
+  block.resize(21);
+  found.Equal("MF_Write's first buffer, the block", Buffer(calls[0], 0), block);
+  found.Equal("MF_Write's second buffer", Buffer(calls[0], 1), Zeros(257));
+  found.Equal("ControlBuzzer's arguments", Arguments(calls[1]), {1, 1});
+  found.Equal("ControlBuzzer's buffer, MF_Write's second", calls[1].bufferAddresses[0], calls[0].bufferAddresses[1]);
+  found.Equal("entries", window.shown.Texts(), Over(Over(kInitialTexts, c.typed), c.after));
+  found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+  return found;
+}
+
+template <typename Shown>
+Findings WriteChoosesTheFormat(const FormatChoiceCase& c) {
+  RecordingWindow<Shown> window;
+  // Set directly, as only a program could: no option, or several.
+  window.shown.SetOptions(c.selected);
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  if (!found.True("MF_Write called", !window.reader().Calls().empty())) return found;
+  found.Equal("format byte", window.reader().Calls()[0].buffers[0][1], c.formatByte);
+  return found;
+}
+
+template <typename Shown>
+Findings WriteRefusesANumberThatDoesNotFit(const RangeCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.Click(c.option);
+  window.shown.Type(c.typed);
+  window.shown.Click("chkIDLOCK");
+  window.shown.Click("chkIDADD1");
+  const WindowState before = window.shown.State();
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{});
+  found.Equal("the window", window.shown.State(), before);
+  found.Equal("messages", window.shown.messages, {{MessageKind::Warning, c.message}});
+  // Back to the entry at fault, its text selected for the correction.
+  found.Equal("focus", window.shown.Focused(), std::string(c.faultyEntry));
+  found.Equal("selected text", window.shown.SelectedText(c.faultyEntry), window.shown.Texts().at(c.faultyEntry));
+  return found;
+}
+
+template <typename Shown>
+Findings FailedWriteIsReportedNotBeeped(int status) {
+  RecordingWindow<Shown> window;
+  window.reader().SetStatuses(0, status, 0);
+  window.shown.Click("chkIDADD1");
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write"});
+  found.Equal("entries", window.shown.Texts(), kInitialTexts);
+  found.Equal("messages", window.shown.messages, {CardNotWritten(static_cast<std::int16_t>(status))});
+  return found;
+}
+
+template <typename Shown>
+Findings ReaderFaultEndsTheCommand(const ReaderFaultCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.reader().LayCard({0x00, 0x00, 0x05, 0x01, 0x02});
+  window.reader().SetStatuses(c.getsnrStatus, c.writeStatus, c.beepStatus);
+
+  window.shown.Click(c.button);
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), c.calls);
+  found.Equal("entries", window.shown.Texts(), c.after);
+  found.Equal("messages", window.shown.messages, {{MessageKind::Error, c.message}});
+
+  // The program goes on, and the next command works.
+  window.reader().SetStatuses(0, 0, 0);
+  window.shown.Click(c.button);
+  found.Equal("calls after the next press", window.reader().Calls().size(), c.calls.size() + 2);
+  found.Equal("messages after the next press", window.shown.messages.size(), std::size_t{1});
+  return found;
+}
+
+template <typename Shown>
+Findings MissingLibraryIsNamedAndFoundOnceItIsThere(const std::string& button) {
+  RecordingReaderFolder folder(false);
+  Shown shown(folder.Location());
+  const WindowState before = shown.State();
+
+  shown.Click(button);
+
+  Findings found;
+  found.Equal("the window", shown.State(), before);
+  if (!found.Equal("messages", shown.messages.size(), std::size_t{1})) return found;
+  found.True("an error", shown.messages[0].kind == MessageKind::Error);
+  const std::string& message = shown.messages[0].text;
+  found.True("the message names the library: " + message,
+             message.starts_with("The reader cannot be used. The reader library " + folder.Path().filename().string() +
+                                 " could not be loaded."));
+  found.True("the message names where it was looked for: " + message,
+             message.find(folder.Path().string()) != std::string::npos);
+
+  folder.Put();
+  shown.Click(button);
+  found.Equal("calls once the library is there", folder.view().Calls().size(), std::size_t{2});
+  found.Equal("messages once the library is there", shown.messages.size(), std::size_t{1});
+  return found;
+}
+
+template <typename Shown>
+Findings ReadThenWriteCopiesTheCard(const Card& card) {
+  RecordingWindow<Shown> window;
+  window.reader().LayCard(card);
+  window.shown.Click("cmdIDRead");
+  window.reader().LayCard({});  // the next, blank card
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  const auto calls = window.reader().Calls();
+  if (!found.Equal("calls", calls.size(), std::size_t{4})) return found;
+  Bytes block = {0x04};
+  block.insert(block.end(), card.begin(), card.end());
+  found.Equal("the block written", Buffer(calls[2], 0, 6), block);
+  return found;
+}
+
+}  // namespace tarnix::cases
