@@ -124,7 +124,7 @@ void OperatorWindow::CreateControls() {
       style |= WS_GROUP;  // the arrow keys never move onto a caption or frame
     }
     const DWORD exStyle = placed->kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
-    const std::size_t row = RowOf(placed->name);
+    const auto row = static_cast<std::size_t>(placed - layout.data());
     const RECT place = PlaceAt(*placed, dpi_);
     HWND control = CreateWindowExW(exStyle, controlClass.name, Utf8ToWide(placed->caption).c_str(), style, place.left,
                                    place.top, place.right - place.left, place.bottom - place.top, window_,
