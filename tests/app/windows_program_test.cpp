@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "message_box_reading.h"
 #include "operator_window.h"
 #include "reader_library_location.h"
 #include "scratch_folder.h"
@@ -95,20 +96,13 @@ class RunningProgram {
   // with its button, as the operator reads and closes it.
   std::pair<std::string, std::string> AnswerBox() {
     HWND box = nullptr;
-    Eventually([&] { return (box = OpenBox()) != nullptr; });
+    Eventually([&] { return (box = OpenMessageBox(process_.dwThreadId)) != nullptr; });
     if (box == nullptr) return {};
-    const std::string title = WindowText(box);
-    std::string text;
-    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      wchar_t className[16] = {};
-      GetClassNameW(child, className, 16);
-      const std::string childText = WindowText(child);
-      if (_wcsicmp(className, L"Static") == 0 && !childText.empty()) text = childText;
-    }
+    const MessageBoxContent content = ReadMessageBox(box);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     // Sent messages wait until the command that opened the box has ended.
     SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, nullptr);
-    return {title, text};
+    return {content.title, content.text};
   }
 
   // The name's control has the program's focus.
@@ -142,27 +136,7 @@ class RunningProgram {
   }
 
  private:
-  struct Search {
-    DWORD thread;
-    const wchar_t* className;
-    HWND found;
-  };
-
-  static BOOL CALLBACK Match(HWND candidate, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    wchar_t name[64] = {};
-    GetClassNameW(candidate, name, 64);
-    if (_wcsicmp(name, search->className) == 0 && IsWindowVisible(candidate)) search->found = candidate;
-    return TRUE;
-  }
-
-  HWND FindThreadWindow(const wchar_t* className) const {
-    Search search{process_.dwThreadId, className, nullptr};
-    EnumThreadWindows(process_.dwThreadId, Match, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-  HWND FindProgramWindow() const { return FindThreadWindow(L"TarnixOperatorWindow"); }
-  HWND OpenBox() const { return FindThreadWindow(L"#32770"); }
+  HWND FindProgramWindow() const { return VisibleThreadWindow(process_.dwThreadId, L"TarnixOperatorWindow"); }
 
   PROCESS_INFORMATION process_{};
   HANDLE errorRead_ = nullptr;

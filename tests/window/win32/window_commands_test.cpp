@@ -6,6 +6,7 @@
 
 #include "command_checks.h"
 #include "library_fault_cases.h"
+#include "message_box_reading.h"
 #include "shown_window.h"
 
 namespace tarnix {
@@ -110,40 +111,17 @@ TEST(SimulatedReaderTest, CardIsWrittenReadBackAndLocked) {
 
 // What a message box showed, seen from inside its own loop.
 struct SeenBox {
-  std::string title;
-  std::string text;
-  HICON icon = nullptr;
+  MessageBoxContent content;
   bool ownerDisabled = false;
 };
 SeenBox seenBox;
 HWND boxOwner = nullptr;
 
-BOOL CALLBACK FindBox(HWND candidate, LPARAM found) {
-  wchar_t className[16] = {};
-  GetClassNameW(candidate, className, 16);
-  if (std::wstring(className) == L"#32770") *reinterpret_cast<HWND*>(found) = candidate;
-  return TRUE;
-}
-
-BOOL CALLBACK FindIconAndText(HWND child, LPARAM) {
-  wchar_t className[16] = {};
-  GetClassNameW(child, className, 16);
-  if (_wcsicmp(className, L"Static") != 0) return TRUE;
-  if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-    seenBox.icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-  } else if (GetWindowTextLengthW(child) > 0) {
-    seenBox.text = WindowText(child);
-  }
-  return TRUE;
-}
-
 // Looks at the box, then closes it as an operator would.
 void CALLBACK LookAtTheBoxAndCloseIt(HWND, UINT, UINT_PTR, DWORD) {
-  HWND box = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+  HWND box = OpenMessageBox(GetCurrentThreadId());
   if (box == nullptr) return;
-  seenBox.title = WindowText(box);
-  EnumChildWindows(box, FindIconAndText, 0);
+  seenBox.content = ReadMessageBox(box);
   seenBox.ownerDisabled = !IsWindowEnabled(boxOwner);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
@@ -166,9 +144,9 @@ TEST(MessageBoxTest, MessageIsAModalBoxTitledAsTheWindowWithTheIconOfItsKind) {
     window.ShowMessage({kind, "The card was not written."});
     KillTimer(nullptr, timer);
 
-    EXPECT_EQ(seenBox.title, "Tarnix V2");
-    EXPECT_EQ(seenBox.text, "The card was not written.");
-    EXPECT_EQ(seenBox.icon, LoadIconW(nullptr, icon));
+    EXPECT_EQ(seenBox.content.title, "Tarnix V2");
+    EXPECT_EQ(seenBox.content.text, "The card was not written.");
+    EXPECT_EQ(seenBox.content.icon, LoadIconW(nullptr, icon));
     EXPECT_TRUE(seenBox.ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(window.handle()));
   }
