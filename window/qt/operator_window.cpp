@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFont>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "accessible_names.h"
 #include "button_command.h"
 
 namespace tarnix {
@@ -41,6 +44,23 @@ QRect LogicalGeometry(const PlacedControl& placed) {
           TwipsToPixels(placed.width, kDesignDpi), TwipsToPixels(placed.height, kDesignDpi)};
 }
 
+// Names the control and describes it, for screen readers, as the core has
+// it.
+void SetAccessibleText(QWidget* control, const PlacedControl& placed) {
+  const AccessibleText text = AccessibleTextOf(placed);
+  control->setAccessibleName(ToQString(text.name));
+  control->setAccessibleDescription(ToQString(text.description));
+}
+
+// A plain widget as a window is a "filler" to a screen reader; ours is the
+// program's window and says so.
+QAccessibleInterface* AccessibleOperatorWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String(OperatorWindow::staticMetaObject.className()) || !object->isWidgetType()) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 }  // namespace
 
 void PrepareApplication() {
@@ -54,6 +74,9 @@ void PrepareApplication() {
 
 OperatorWindow::OperatorWindow(Reader& reader, QWidget* parent)
     : QWidget(parent), reader_(reader), formatOptions_(new QButtonGroup(this)) {
+  // Once in the process, before a screen reader first asks for the window.
+  static const bool exposedAsWindow = (QAccessible::installFactory(AccessibleOperatorWindow), true);
+  Q_UNUSED(exposedAsWindow)
   formatOptions_->setExclusive(true);
   CreateControls();
   SetTabOrder();
@@ -67,6 +90,7 @@ void OperatorWindow::CreateControls() {
       setObjectName(ToQString(placed.name));
       setWindowTitle(ToQString(placed.caption));
       setFixedSize(LogicalGeometry(placed).size());
+      SetAccessibleText(this, placed);
       containers[placed.name] = this;
       continue;
     }
@@ -76,6 +100,7 @@ void OperatorWindow::CreateControls() {
     control->setObjectName(ToQString(placed.name));
     control->setGeometry(LogicalGeometry(placed));
     if (placed.fontPoints > 0) control->setFont(ControlFont(placed));
+    SetAccessibleText(control, placed);
     if (placed.kind == ControlKind::Frame) containers[placed.name] = control;
   }
 }
