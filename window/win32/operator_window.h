@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessible_annotations.h"
 #include "control_layout.h"
 #include "reader.h"
 #include "window_controls.h"
@@ -62,6 +63,7 @@ class OperatorWindow : public WindowControls {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void Keep(const PlacedControl& placed, HWND control);
+  void NameForScreenReaders(const PlacedControl& placed, HWND control);
   void SizeWindow();
   void LayOut(int dpi);
   HFONT FontFor(const PlacedControl& placed);
@@ -85,6 +87,7 @@ class OperatorWindow : public WindowControls {
   // Whether closing the window ends the thread's message loop.
   bool endsLoopWhenClosed_ = false;
   MessageSink messageSink_;
+  AccessibleAnnotations annotations_;
 };
 
 // The identifier a control of the layout table is made with.

@@ -1,0 +1,75 @@
+#include "accessible_annotations.h"
+
+#include <initguid.h>  // defines the annotation service's identifiers here
+
+#include <oleacc.h>
+
+#include <string>
+
+#include "shared_library.h"
+#include "wide_text.h"
+
+namespace tarnix {
+
+namespace {
+
+using CoInitializeExFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
+using CoCreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+using CoUninitializeFunction = void(WINAPI*)();
+
+template <typename Function>
+Function Find(const SharedLibrary& library, const char* name) {
+  return reinterpret_cast<Function>(library.Find(name));
+}
+
+}  // namespace
+
+AccessibleAnnotations::AccessibleAnnotations() {
+  std::string failure;
+  com_ = SharedLibrary::Open("ole32.dll", failure);
+  if (!com_) return;
+  // COM's own state outlives the calls into it; it stays loaded.
+  com_->KeepLoaded();
+  const auto initialize = Find<CoInitializeExFunction>(*com_, "CoInitializeEx");
+  const auto create = Find<CoCreateInstanceFunction>(*com_, "CoCreateInstance");
+  if (initialize == nullptr || create == nullptr) return;
+  // The window's thread is a single-threaded apartment, as a window's must
+  // be; a thread already in the other kind still serves.
+  const HRESULT initialized = initialize(nullptr, COINIT_APARTMENTTHREADED);
+  comInitialized_ = SUCCEEDED(initialized);
+  if (FAILED(initialized) && initialized != RPC_E_CHANGED_MODE) return;
+  if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                    reinterpret_cast<void**>(&services_)))) {
+    services_ = nullptr;
+  }
+}
+
+AccessibleAnnotations::~AccessibleAnnotations() {
+  Clear();
+  if (services_ != nullptr) services_->Release();
+  if (comInitialized_) {
+    if (const auto uninitialize = Find<CoUninitializeFunction>(*com_, "CoUninitialize")) uninitialize();
+  }
+}
+
+void AccessibleAnnotations::Annotate(HWND control, const AccessibleText& text) {
+  if (services_ == nullptr) return;
+  bool annotated =
+      SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                          Utf8ToWide(text.name).c_str()));
+  if (!text.description.empty()) {
+    annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                                                     Utf8ToWide(text.description).c_str()));
+  }
+  if (annotated) annotated_.push_back(control);
+}
+
+void AccessibleAnnotations::Clear() {
+  const MSAAPROPID properties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+  for (HWND control : annotated_) {
+    services_->ClearHwndProps(control, OBJID_CLIENT, CHILDID_SELF, properties, static_cast<int>(std::size(properties)));
+  }
+  annotated_.clear();
+}
+
+}  // namespace tarnix
