@@ -37,26 +37,26 @@ AccessibleAnnotations::AccessibleAnnotations() {
   // be; a thread already in the other kind still serves.
   const HRESULT initialized = initialize(nullptr, COINIT_APARTMENTTHREADED);
   comInitialized_ = SUCCEEDED(initialized);
-  if (FAILED(initialized) && initialized != RPC_E_CHANGED_MODE) return;
-  if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+  if ((SUCCEEDED(initialized) || initialized == RPC_E_CHANGED_MODE) &&
+      FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                     reinterpret_cast<void**>(&services_)))) {
     services_ = nullptr;
   }
+  if (services_ == nullptr) Release();
 }
 
-AccessibleAnnotations::~AccessibleAnnotations() {
-  Clear();
-  if (services_ != nullptr) services_->Release();
-  if (comInitialized_) {
-    if (const auto uninitialize = Find<CoUninitializeFunction>(*com_, "CoUninitialize")) uninitialize();
-  }
-}
+AccessibleAnnotations::~AccessibleAnnotations() { Release(); }
 
 void AccessibleAnnotations::Annotate(HWND control, const AccessibleText& text) {
   if (services_ == nullptr) return;
-  bool annotated =
-      SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
-                                          Utf8ToWide(text.name).c_str()));
+  const HRESULT named = services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                                  Utf8ToWide(text.name).c_str());
+  if (named == E_NOTIMPL) {
+    // A service with nothing behind it (Wine's) is not asked again.
+    Release();
+    return;
+  }
+  bool annotated = SUCCEEDED(named);
   if (!text.description.empty()) {
     annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
                                                      Utf8ToWide(text.description).c_str()));
@@ -70,6 +70,18 @@ void AccessibleAnnotations::Clear() {
     services_->ClearHwndProps(control, OBJID_CLIENT, CHILDID_SELF, properties, static_cast<int>(std::size(properties)));
   }
   annotated_.clear();
+}
+
+void AccessibleAnnotations::Release() {
+  if (services_ != nullptr) {
+    Clear();
+    services_->Release();
+    services_ = nullptr;
+  }
+  if (comInitialized_) {
+    if (const auto uninitialize = Find<CoUninitializeFunction>(*com_, "CoUninitialize")) uninitialize();
+    comInitialized_ = false;
+  }
 }
 
 }  // namespace tarnix

@@ -33,6 +33,9 @@ class AccessibleAnnotations {
   void Clear();
 
  private:
+  // Gives up the service and leaves COM, having taken back what it made.
+  void Release();
+
   std::unique_ptr<SharedLibrary> com_;
   bool comInitialized_ = false;
   IAccPropServices* services_ = nullptr;
