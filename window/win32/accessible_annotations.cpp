@@ -1,5 +1,6 @@
 #include "accessible_annotations.h"
 
+#include <commctrl.h>
 #include <initguid.h>  // defines the annotation service's identifiers here
 
 #include <oleacc.h>
@@ -17,6 +18,8 @@ using CoInitializeExFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
 using CoCreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
 using CoUninitializeFunction = void(WINAPI*)();
 
+constexpr UINT_PTR kWatchId = 1;
+
 template <typename Function>
 Function Find(const SharedLibrary& library, const char* name) {
   return reinterpret_cast<Function>(library.Find(name));
@@ -24,7 +27,34 @@ Function Find(const SharedLibrary& library, const char* name) {
 
 }  // namespace
 
-AccessibleAnnotations::AccessibleAnnotations() {
+AccessibleAnnotations::AccessibleAnnotations() = default;
+
+AccessibleAnnotations::~AccessibleAnnotations() {
+  for (const Annotation& annotation : annotations_) {
+    if (IsWindow(annotation.control)) RemoveWindowSubclass(annotation.control, &WatchControl, kWatchId);
+  }
+  Release();
+}
+
+void AccessibleAnnotations::Annotate(HWND control, const AccessibleText& text) {
+  annotations_.push_back({control, text});
+  SetWindowSubclass(control, &WatchControl, kWatchId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK AccessibleAnnotations::WatchControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                                     UINT_PTR, DWORD_PTR self) {
+  if (message == WM_GETOBJECT) {
+    reinterpret_cast<AccessibleAnnotations*>(self)->MakeAll();
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(control, &WatchControl, kWatchId);
+  }
+  return DefSubclassProc(control, message, wParam, lParam);
+}
+
+void AccessibleAnnotations::MakeAll() {
+  // Once; making them may itself ask the controls.
+  if (asked_) return;
+  asked_ = true;
   std::string failure;
   com_ = SharedLibrary::Open("ole32.dll", failure);
   if (!com_) return;
@@ -37,31 +67,29 @@ AccessibleAnnotations::AccessibleAnnotations() {
   // be; a thread already in the other kind still serves.
   const HRESULT initialized = initialize(nullptr, COINIT_APARTMENTTHREADED);
   comInitialized_ = SUCCEEDED(initialized);
-  if ((SUCCEEDED(initialized) || initialized == RPC_E_CHANGED_MODE) &&
+  if ((FAILED(initialized) && initialized != RPC_E_CHANGED_MODE) ||
       FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                     reinterpret_cast<void**>(&services_)))) {
     services_ = nullptr;
-  }
-  if (services_ == nullptr) Release();
-}
-
-AccessibleAnnotations::~AccessibleAnnotations() { Release(); }
-
-void AccessibleAnnotations::Annotate(HWND control, const AccessibleText& text) {
-  if (services_ == nullptr) return;
-  const HRESULT named = services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
-                                                  Utf8ToWide(text.name).c_str());
-  if (named == E_NOTIMPL) {
-    // A service with nothing behind it (Wine's) is not asked again.
     Release();
     return;
   }
-  bool annotated = SUCCEEDED(named);
-  if (!text.description.empty()) {
-    annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
-                                                     Utf8ToWide(text.description).c_str()));
+  for (const auto& [control, text] : annotations_) {
+    if (!IsWindow(control)) continue;
+    const HRESULT named = services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                                    Utf8ToWide(text.name).c_str());
+    if (named == E_NOTIMPL) {
+      // A service with nothing behind it (Wine's).
+      Release();
+      return;
+    }
+    bool annotated = SUCCEEDED(named);
+    if (!text.description.empty()) {
+      annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF,
+                                                       PROPID_ACC_DESCRIPTION, Utf8ToWide(text.description).c_str()));
+    }
+    if (annotated) annotated_.push_back(control);
   }
-  if (annotated) annotated_.push_back(control);
 }
 
 void AccessibleAnnotations::Clear() {
