@@ -79,8 +79,8 @@ TEST(AccessibleNames, TheRangeMessageNamesTheEntryAsItIsAnnounced) {
         ADD_FAILURE() << "a number above the accepted range was packed";
       } catch (const RangeError& error) {
         const AccessibleText text = AccessibleTextOf(ControlFor(field.entry));
-        EXPECT_EQ(NumberOutOfRange(error).text.rfind("The " + text.name + " accepts only " + text.description + ";", 0), 0u)
-            << NumberOutOfRange(error).text;
+        const std::string message = NumberOutOfRange(error).text;
+        EXPECT_TRUE(message.starts_with("The " + text.name + " accepts only " + text.description + ";")) << message;
       }
     }
   }
