@@ -7,7 +7,7 @@
 #   make fuzz-check replay the fuzz corpus, then fuzz for a minute
 #   make fuzz       fuzz until stopped (or for FUZZ_SECONDS), keeping findings
 #   make windows-check    cross-build the Windows program for 32 and 64 bits, run its tests under Wine
-#   make windows-check32  the tests of the 32-bit build, and the installed 32-bit program, under 32-bit Wine (release check; slow)
+#   make windows-check32  the tests of the 32-bit build, and the installed 32-bit program, under 32-bit Wine (slow)
 #   make windows-release  the 32-bit build's zip and MSI in build/windows-i686/
 #   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine
 #   make bench      start-up against an empty window, command cost, a run of 10,000 writes
@@ -25,13 +25,14 @@ JOBS := $(shell nproc)
 # Building and testing the Linux program: the compiler and CMake,
 # GoogleTest, Qt 6 with its platform plugins, the face the window falls back
 # to, and an X server for the tests that need a real screen (at 144 DPI,
-# set through xrdb). The screen reader's view: the accessibility bus in a
-# D-Bus session of the test's own, the AT-SPI client library for Debian's
-# Python, and xdotool to hand the window the keyboard focus.
+# set through xrdb; a key held down with xdotool, repeated at a rate set with
+# xset). The screen reader's view: the accessibility bus in a D-Bus session
+# of the test's own, the AT-SPI client library for Debian's Python, and
+# xdotool to hand the window the keyboard focus.
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 \
-            xvfb xauth x11-xserver-utils \
-            at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi xdotool
+            xvfb xauth x11-xserver-utils xdotool \
+            at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi
 # Qt 5.15; its libqt5gui5 brings the offscreen platform plugin.
 QT5_PACKAGES := qtbase5-dev
 # libFuzzer comes with clang.
@@ -42,8 +43,9 @@ BENCH_PACKAGES := libbenchmark-dev libxcb1-dev python3
 # checks, and xdotool to press Read.
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream xdotool
 # The MinGW cross compilers, GoogleTest's sources to build with them, Wine
-# to run the tests and an X server for the Windows window's.
-WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth
+# to run the tests, an X server for the Windows window's, and the locales'
+# sources to run Wine in German.
+WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth locales
 # wixl builds the Windows installer; msitools' msiinfo reads it back.
 WINDOWS_RELEASE_PACKAGES := wixl
 WINDOWS_RELEASE_CHECK_PACKAGES := msitools
@@ -134,16 +136,20 @@ fuzz: fuzz-build
 	exit $$status
 
 # The Windows program; see docs/windows.md. Both widths are built and their
-# tests run under Wine: the 64-bit ones under wine64, the 32-bit build, the
-# one that ships, is checked for what can be checked without running it.
+# tests run under Wine: the 64-bit ones under wine64; the 32-bit build, the
+# one that ships, is checked here for what can be checked without running
+# it, and run by windows-check32 under the 32-bit Wine.
 .PHONY: windows-deps windows-check windows-check32 windows-check32-deps
 
 windows-deps:
 	$(call install-missing,$(WINDOWS_PACKAGES))
 
+# The 64-bit tests run twice: with Wine reporting Windows 10, then the oldest
+# Windows the program runs on, Windows 7 (see tests/wine/prefix.sh).
 windows-check: windows-deps
 	$(call check-preset,windows-i686)
 	$(call check-preset,windows-x86_64)
+	TARNIX_WINDOWS_VERSION=win7 ctest --preset windows-x86_64
 
 windows-check32: windows-check32-deps windows-release
 	$(call check-preset,windows-i686-wine32)
