@@ -20,7 +20,6 @@
 
 #include "control_design.h"
 #include "dpi.h"
-#include "operator_window.h"
 #include "wide_text.h"
 
 namespace {
@@ -42,13 +41,13 @@ class DialogTemplate {
     Text(title);
   }
 
-  void Item(const tarnix::ControlToMake& made, const RECT& place, int id) {
+  void Item(const tarnix::ControlToMake& made, const RECT& place) {
     if (words_.size() % 2 != 0) Word(0);  // each item starts on a DWORD
     Dword(0);  // helpID
     Dword(made.exStyle);
     Dword(made.style);
     Rectangle(place);
-    Dword(static_cast<DWORD>(id));
+    Dword(static_cast<DWORD>(made.id));
     Text(made.className);
     Text(tarnix::Utf8ToWide(made.placed->caption));
     Word(0);  // no creation data
@@ -134,7 +133,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const std::vector<tarnix::ControlToMake> controls = tarnix::ControlsInMakingOrder();
   DialogTemplate dialog(client, tarnix::Utf8ToWide(design.caption), controls.size());
   for (const tarnix::ControlToMake& made : controls) {
-    dialog.Item(made, tarnix::PlaceAt(*made.placed, dpi), tarnix::ControlId(made.placed->name));
+    dialog.Item(made, tarnix::PlaceAt(*made.placed, dpi));
   }
   Fonts fonts;
   DialogBoxIndirectParamW(instance, dialog.Data(), nullptr, &DialogProcedure, reinterpret_cast<LPARAM>(&fonts));

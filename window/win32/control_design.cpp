@@ -51,7 +51,8 @@ std::vector<ControlToMake> ControlsInMakingOrder() {
       style |= WS_GROUP;  // the arrow keys never move onto a caption or frame
     }
     const DWORD exStyle = placed->kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
-    controls.push_back({placed, controlClass.name, style, exStyle});
+    const auto row = static_cast<int>(placed - ControlLayout().data());
+    controls.push_back({placed, kFirstControlId + row, controlClass.name, style, exStyle});
   }
   return controls;
 }
@@ -63,6 +64,8 @@ std::size_t RowOf(std::string_view name) {
   }
   return layout.size();
 }
+
+int ControlId(std::string_view name) { return kFirstControlId + static_cast<int>(RowOf(name)); }
 
 RECT PlaceAt(const PlacedControl& placed, int dpi) {
   int left = TwipsToPixels(placed.left, dpi);

@@ -19,10 +19,19 @@ namespace tarnix {
 // its background under the frames, which leave their insides to it.
 inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-// One control as it is made: its row of the layout table, its class and
-// styles.
+// Control identifiers are the row of the layout table after this, clear of
+// IDOK and IDCANCEL, which the dialog keyboard sends for Enter and Escape:
+// neither does anything here, as in the Qt window.
+inline constexpr int kFirstControlId = 100;
+
+// The identifier a control of the layout table is made with.
+int ControlId(std::string_view name);
+
+// One control as it is made: its row of the layout table, its identifier,
+// class and styles.
 struct ControlToMake {
   const PlacedControl* placed;
+  int id;
   const wchar_t* className;
   DWORD style;
   DWORD exStyle;

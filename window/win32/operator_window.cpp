@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "button_command.h"
-#include "control_design.h"
 #include "dpi.h"
 #include "wide_text.h"
 
@@ -12,9 +11,6 @@ namespace tarnix {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TarnixOperatorWindow";
-// Clear of IDOK and IDCANCEL, which the dialog keyboard sends for Enter and
-// Escape: neither does anything here, as in the Qt window.
-constexpr int kFirstControlId = 100;
 // The program's icon in its resources, when it has one.
 constexpr int kIconResource = 1;
 
@@ -34,8 +30,6 @@ void RegisterWindowClass(WNDPROC procedure) {
 }
 
 }  // namespace
-
-int ControlId(std::string_view name) { return kFirstControlId + static_cast<int>(RowOf(name)); }
 
 OperatorWindow::OperatorWindow(Reader& reader) : reader_(reader) {
   RegisterWindowClass(&OperatorWindow::WindowProcedure);
@@ -66,7 +60,7 @@ void OperatorWindow::CreateControls() {
     const RECT place = PlaceAt(*placed, dpi_);
     HWND control = CreateWindowExW(made.exStyle, made.className, Utf8ToWide(placed->caption).c_str(), made.style,
                                    place.left, place.top, place.right - place.left, place.bottom - place.top, window_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + row)),
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(made.id)),
                                    ProgramInstance(), nullptr);
     if (control == nullptr) throw std::runtime_error("a control of the window could not be made");
     if (placed->fontPoints > 0) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*placed)), FALSE);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "control_layout.h"
+#include "control_design.h"
 #include "reader.h"
 #include "window_controls.h"
 
@@ -86,8 +86,5 @@ class OperatorWindow : public WindowControls {
   bool endsLoopWhenClosed_ = false;
   MessageSink messageSink_;
 };
-
-// The identifier a control of the layout table is made with.
-int ControlId(std::string_view name);
 
 }  // namespace tarnix
