@@ -19,7 +19,6 @@
 
 #include "control_layout.h"
 #include "control_look.h"
-#include "operator_window.h"
 
 namespace {
 

@@ -10,10 +10,15 @@
 
 namespace tarnix {
 
-// How a control of the layout table looks in Qt: its font, its place and
-// its caption's alignment. The operator window is drawn by it, and so is the
-// window of the same widgets that make bench holds the program against, so
-// the two cannot drift.
+// How the layout table looks in Qt: the window's scaling, and each control's
+// font, place and caption alignment. The operator window is drawn by it, and
+// so is the window of the same widgets that make bench holds the program
+// against, so the two cannot drift.
+
+// Call before the QApplication is made: the whole window then scales as one
+// with the desktop's scaling, fonts and controls alike, under Qt 5 as it
+// does under Qt 6.
+void PrepareApplication();
 
 QString ToQString(std::string_view text);
 

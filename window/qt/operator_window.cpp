@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFont>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,15 +18,6 @@
 #include "control_look.h"
 
 namespace tarnix {
-
-void PrepareApplication() {
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-  // Qt 6 does both by default: scale by the screen's DPI, and by exactly
-  // that factor (1.5 at 144 DPI), not rounded to a whole one.
-  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-#endif
-}
 
 OperatorWindow::OperatorWindow(Reader& reader, QWidget* parent)
     : QWidget(parent), reader_(reader), formatOptions_(new QButtonGroup(this)) {
