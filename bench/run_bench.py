@@ -4,31 +4,35 @@
     run_bench.py BIN_FOLDER [WINDOWS_32_BIN_FOLDER WINDOWS_64_BIN_FOLDER]
 
 Start-up: the program and what it is held against, each started STARTS
-times, in turn, under one Xvfb; window_map_probe times each from start until
-its window is mapped and reads its peak resident memory and processor time
-then. The targets are ratios to the same controls made by the toolkit alone
-(reference_controls_window); an empty window of the same size and title,
-and the same with one text entry, are shown for information. Commands:
-command_bench (Google Benchmark) and write_run, on the offscreen platform.
-Times are reported against the targets, never asserted.
+times under one Xvfb, in rounds of one start of each; window_map_probe
+times each from start until its window is mapped and reads its peak
+resident memory and processor time then. The targets are ratios to the same
+controls made by the toolkit alone (reference_controls_window); an empty
+window of the same size and title, and the same with one text entry, are
+shown for information. Commands: command_bench (Google Benchmark) and
+write_run, on the offscreen platform. Times are reported against the
+targets, never asserted.
 
 Given the two Windows builds' bin folders, also the Windows program against
-the same held against in Win32, built with the same compiler and flags (the
-controls made by the dialog manager from a template): the size of the
-32-bit tarnix.exe stripped, as it ships, and the start-up of the 64-bit one
-under wine64 to its window mapped, STARTS times each, in turn, with the peak
-memory and processor time of the process Wine runs it in.
+the same in Win32, built with the same compiler and flags (the controls made
+by the dialog manager from a template): the size of the 32-bit tarnix.exe
+stripped, as it ships, and the start-up of the 64-bit one under wine64 to
+its window mapped, started in the same way, with the peak memory and
+processor time of the process Wine runs it in.
 """
 
 import json
 import os
+import random
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 
-STARTS = 15
+# Enough that the medians hold still on a machine others are building on:
+# the programs' own differences are a few per cent.
+STARTS = 100
 TITLE = "Tarnix V2"
 # The program, then what it is held against: the first of these carries the
 # targets, the others show what a window pays before its controls.
@@ -44,6 +48,7 @@ MEMORY_RATIO_TARGET = 1.05
 COMMAND_TARGET_US = 500.0
 WINDOWS_SIZE_TARGET = 1.5 * 1024 * 1024
 WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
 # The start-up measures: the column of the probe's output, its scale to the
 # unit, the unit and the target.
 STARTUP_MEASURES = (("start-up to window mapped", 0, 1, "ms", STARTUP_RATIO_TARGET),
@@ -93,13 +98,17 @@ def run(command, environment=None):
 
 def probe_starts(probe, commands, environment):
     """(milliseconds to the mapped window, peak KiB, processor milliseconds)
-    of each start, per program, started in turn."""
+    of each start, per program; each round starts every program once."""
     samples = {name: [] for name in commands}
+    # Each round in another order, so that no program always follows the
+    # same one.
+    order = random.Random(0)
     # One start each first, not counted: the first start of a program reads
     # its files from disk rather than from the cache.
     for rounds, keep in ((1, False), (STARTS, True)):
         for _ in range(rounds):
-            for name, command in commands.items():
+            for name in order.sample(list(commands), len(commands)):
+                command = commands[name]
                 milliseconds, peak_kib, processor = run([probe, TITLE] + command, environment).split()
                 if keep:
                     samples[name].append((float(milliseconds), int(peak_kib), float(processor)))
@@ -138,15 +147,21 @@ def windows_start_up(bin_folder, windows64_folder, runtime_dir):
         wine = dict(server.environment, WINEPREFIX=os.path.join(runtime_dir, "wine-prefix"), WINEDEBUG="-all",
                     WINEDLLOVERRIDES="mscoree,mshtml=")
         run([WINE, "wineboot", "--init"], wine)
-        run([WINE, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N",
-             "/f"], wine)
-        wineserver = subprocess.Popen(["/usr/lib/wine/wineserver", "--foreground", "--persistent"], env=wine)
+        # The server wineboot started would go with the prefix's last
+        # process, and would keep a second, persistent one from starting:
+        # ended by its own command, it saves the prefix before it goes, and
+        # one that stays for the whole run takes its place.
+        run([WINESERVER, "--kill"], wine)
+        # Returns once it serves; its output goes nowhere, as it outlives the
+        # command.
+        subprocess.run([WINESERVER, "--persistent"], env=wine, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, check=True)
         try:
+            run([WINE, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d",
+                 "N", "/f"], wine)
             return probe_starts(os.path.join(bin_folder, "window_map_probe"), commands, wine)
         finally:
-            # Ended by its own command, it saves the prefix before it goes.
-            subprocess.run(["/usr/lib/wine/wineserver", "--kill"], env=wine, check=False)
-            wineserver.wait()
+            subprocess.run([WINESERVER, "--kill"], env=wine, check=False)
 
 
 def command_costs(bin_folder, runtime_dir):
@@ -243,8 +258,8 @@ def main():
         print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
         if index == 0:
             print("  ".join("-" * width for width in widths))
-    print("\nStart-up: median (min..max) of %d starts each, in turn, under Xvfb. Commands: median of 5"
-          " repetitions, offscreen, reader answering at once, repaint not included." % STARTS)
+    print("\nStart-up: median (min..max) of %d starts each, one of each program per round, under Xvfb."
+          " Commands: median of 5 repetitions, offscreen, reader answering at once, repaint not included." % STARTS)
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ class DialogTemplate {
     Word(0xFFFF);  // signature: the extended template
     Dword(0);  // helpID
     Dword(0);  // exStyle
-    Dword(tarnix::kWindowStyle);
+    Dword(tarnix::kWindowStyle | WS_VISIBLE);  // shown as soon as it is made, as the program shows its window
     Word(static_cast<WORD>(itemCount));
     Rectangle(client);
     Word(0);  // no menu
