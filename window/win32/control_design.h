@@ -20,8 +20,8 @@ namespace tarnix {
 inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // Control identifiers are the row of the layout table after this, clear of
-// IDOK and IDCANCEL, which the dialog keyboard sends for Enter and Escape:
-// neither does anything here, as in the Qt window.
+// IDOK and IDCANCEL, which the dialog keyboard sends for Enter away from a
+// button and for Escape: neither does anything here.
 inline constexpr int kFirstControlId = 100;
 
 // The identifier a control of the layout table is made with.
