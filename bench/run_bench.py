@@ -259,7 +259,8 @@ def main():
         if index == 0:
             print("  ".join("-" * width for width in widths))
     print("\nStart-up: median (min..max) of %d starts each, one of each program per round, under Xvfb."
-          " Commands: median of 5 repetitions, offscreen, reader answering at once, repaint not included." % STARTS)
+          " Commands: median of 5 repetitions, offscreen, reader answering at once, with the repaint a press runs"
+          " as it handles the input that waited." % STARTS)
 
 
 if __name__ == "__main__":
