@@ -7,11 +7,11 @@ Start-up: the program and what it is held against, each started STARTS
 times under one Xvfb, in rounds of one start of each; window_map_probe
 times each from start until its window is mapped and reads its peak
 resident memory and processor time then. The targets are ratios to the same
-controls made by the toolkit alone (reference_controls_window); an empty
-window of the same size and title, and the same with one text entry, are
-shown for information. Commands: command_bench (Google Benchmark) and
-write_run, on the offscreen platform. Times are reported against the
-targets, never asserted.
+controls made by the toolkit alone (reference_controls_window), each the
+median of the ratios within a round; an empty window of the same size and
+title, and the same with one text entry, are shown for information.
+Commands: command_bench (Google Benchmark) and write_run, on the offscreen
+platform. Times are reported against the targets, never asserted.
 
 Given the two Windows builds' bin folders, also the Windows program against
 the same in Win32, built with the same compiler and flags (the controls made
@@ -191,14 +191,17 @@ def verdict(met):
 
 
 def start_up_rows(samples, prefix):
-    """One row per measure and baseline: the program's median against each
-    baseline's, the first baseline judged against the measure's target."""
+    """One row per measure and baseline: the program's median, the
+    baseline's, and the median of the ratios of the program's start to the
+    baseline's within each round, which leaves out most of what other work on
+    the machine does to both; the first baseline judged against the
+    measure's target."""
     rows = []
     for label, column, scale, unit, target in STARTUP_MEASURES:
         values = {name: [sample[column] * scale for sample in samples[name]] for name in PROGRAMS}
         ours = values[PROGRAM]
         for index, baseline in enumerate(BASELINES):
-            ratio = statistics.median(ours) / statistics.median(values[baseline])
+            ratio = statistics.median(mine / theirs for mine, theirs in zip(ours, values[baseline]))
             judged = index == 0
             rows.append((prefix + label if judged else "", spread(ours, unit) if judged else "",
                          PROGRAMS[baseline] + " " + spread(values[baseline], unit), "%.2f" % ratio,
@@ -258,7 +261,8 @@ def main():
         print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
         if index == 0:
             print("  ".join("-" * width for width in widths))
-    print("\nStart-up: median (min..max) of %d starts each, one of each program per round, under Xvfb."
+    print("\nStart-up: median (min..max) of %d starts each, one of each program per round, under Xvfb; ratio:"
+          " median of the ratios within a round."
           " Commands: median of 5 repetitions, offscreen, reader answering at once, with the repaint a press runs"
           " as it handles the input that waited." % STARTS)
 
