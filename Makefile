@@ -10,7 +10,7 @@
 #   make windows-check32  the tests of the 32-bit build, and the installed 32-bit program, under 32-bit Wine (slow)
 #   make windows-release  the 32-bit build's zip and MSI in build/windows-i686/
 #   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine
-#   make bench      start-up against an empty window, command cost, a run of 10,000 writes
+#   make bench      start-up against the same controls made by the toolkit alone, command cost, a run of 10,000 writes
 #   make install    install into PREFIX (default /usr/local)
 #   make package    build the Debian package into build/<preset>/package/
 #   make package-check  build the package, check it with lintian, unpack it and start it

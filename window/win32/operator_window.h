@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "button_command.h"
-#include "control_layout.h"
+#include "control_design.h"
 #include "reader.h"
 #include "window_controls.h"
 
@@ -96,8 +96,5 @@ class OperatorWindow : public WindowControls {
   bool endsLoopWhenClosed_ = false;
   MessageSink messageSink_;
 };
-
-// The identifier a control of the layout table is made with.
-int ControlId(std::string_view name);
 
 }  // namespace tarnix
