@@ -181,9 +181,10 @@ windows-release-check: windows-release
 	packaging/windows/check-release.sh build/windows-i686
 
 # The releases built in two fresh clones of the last commit and compared;
-# diffoscope shows what differs. See docs/checks.md.
+# diffoscope, installed when something differs, shows what. See
+# docs/checks.md.
 release-reproducibility-check:
-	$(call install-missing,git diffoscope)
+	$(call install-missing,git)
 	packaging/check-reproducibility.sh
 
 # make install-packages LIST="a b": what the targets above call for a list

@@ -74,6 +74,8 @@ for file in "${files[@]}"; do
 done
 
 if [ ${#differing[@]} -gt 0 ]; then
+  # Installed only when needed: it brings many packages.
+  make --no-print-directory -C "$source_tree" install-packages LIST=diffoscope
   mkdir -p "$work/diffoscope"
   for file in "${differing[@]}"; do
     report=$work/diffoscope/$(basename "$file").txt

@@ -57,8 +57,13 @@ sign() {
 mkdir -p "$release_dir"
 rm -rf "$stage_root" "$zip" "$msi" "$checksums"
 mkdir -p "$stage/$reader_folder"
-"$strip" -o "$stage/$program" "$program_file"
-"$strip" -o "$stage/$reader_folder/MF1.dll" "$reader_file"
+# Stripped, and with section names of at most eight characters: a longer one
+# (.eh_frame) needs a string table after the last section, which leaves the
+# file's size off the 8-byte boundary a signature is appended at, and so the
+# file padded when signed and still padded once the signature is taken off.
+for binary in "$program_file:$program" "$reader_file:$reader_folder/MF1.dll"; do
+  "$objcopy" --strip-all --long-section-names disable "${binary%%:*}" "$stage/${binary#*:}"
+done
 cp "$guide_file" "$stage/$guide"
 cp "$reader_note_file" "$stage/$reader_folder/$reader_note"
 cp "$icon" "$stage_root/tarnix.ico"
