@@ -11,7 +11,7 @@
 #   make windows-release  the 32-bit build's zip, MSI and SHA256SUMS in build/windows-i686/
 #                         (signed with SIGNING_CERTIFICATE=file.p12 SIGNING_PASSWORD_FILE=file [TIMESTAMP_URL=url])
 #   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine, signing
-#   make release-reproducibility-check  the releases built in two fresh clones, compared byte for byte (release check)
+#   make release-reproducibility-check  the releases built in two fresh clones, compared byte for byte
 #   make bench      start-up against an empty window, command cost, a run of 10,000 writes
 #   make install    install into PREFIX (default /usr/local)
 #   make package    build the Debian package and its SHA256SUMS into build/<preset>/package/
@@ -161,8 +161,9 @@ windows-check32-deps: windows-deps
 
 # The zip and the MSI of the 32-bit build, and their check; see
 # packaging/windows/ and docs/windows.md. Only what ships is built. The
-# signing settings reach the packing as paths; the password stays in its
-# file.
+# signing settings reach the packing as absolute paths, under names of its
+# own: make passes its command line's variables on to the build's make, which
+# would hand the packing them as given. The password stays in its file.
 .PHONY: windows-release windows-release-check release-reproducibility-check
 SIGNING_CERTIFICATE ?=
 SIGNING_PASSWORD_FILE ?=
@@ -171,9 +172,9 @@ TIMESTAMP_URL ?=
 windows-release: windows-deps
 	$(call install-missing,$(WINDOWS_RELEASE_PACKAGES) $(if $(SIGNING_CERTIFICATE),osslsigncode))
 	cmake --preset windows-i686
-	SIGNING_CERTIFICATE='$(if $(SIGNING_CERTIFICATE),$(abspath $(SIGNING_CERTIFICATE)))' \
-	SIGNING_PASSWORD_FILE='$(if $(SIGNING_PASSWORD_FILE),$(abspath $(SIGNING_PASSWORD_FILE)))' \
-	TIMESTAMP_URL='$(TIMESTAMP_URL)' \
+	TARNIX_SIGNING_CERTIFICATE='$(if $(SIGNING_CERTIFICATE),$(abspath $(SIGNING_CERTIFICATE)))' \
+	TARNIX_SIGNING_PASSWORD_FILE='$(if $(SIGNING_PASSWORD_FILE),$(abspath $(SIGNING_PASSWORD_FILE)))' \
+	TARNIX_TIMESTAMP_URL='$(TIMESTAMP_URL)' \
 	  cmake --build --preset windows-i686 --parallel $(JOBS) --target windows_release
 
 windows-release-check: windows-release

@@ -333,7 +333,7 @@ mkdir "$signing"
 ) >"$signing/openssl.log" 2>&1 || fail "openssl could not make the certificates: $(cat "$signing/openssl.log")"
 
 signed=$signing/release
-release_dir=$signed SIGNING_CERTIFICATE=$signing/signer.p12 SIGNING_PASSWORD_FILE=$signing/password make_release \
+release_dir=$signed TARNIX_SIGNING_CERTIFICATE=$signing/signer.p12 TARNIX_SIGNING_PASSWORD_FILE=$signing/password make_release \
   >"$signing/make-release.log" 2>&1 || fail "packing a signed release failed: $(cat "$signing/make-release.log")"
 ! grep -qF "$(cat "$signing/password")" "$signing/make-release.log" || fail "the password appears in the packing's output"
 signed_stage=$(release_dir=$signed && source "$settings" && echo "$stage")

@@ -6,12 +6,14 @@
 # a fixed mode, the zip packs its entries in a fixed order without owners or
 # extra times, and the MSI's package code and dates follow from its content.
 #
-# With SIGNING_CERTIFICATE (a PKCS#12 file) and SIGNING_PASSWORD_FILE (a file
-# holding its password), tarnix.exe is signed before it is packed and the MSI
+# With TARNIX_SIGNING_CERTIFICATE (a PKCS#12 file) and
+# TARNIX_SIGNING_PASSWORD_FILE (a file holding its password) in the
+# environment, as make windows-release sets them from SIGNING_CERTIFICATE and
+# SIGNING_PASSWORD_FILE, tarnix.exe is signed before it is packed and the MSI
 # after, with SHA-256 Authenticode signatures by osslsigncode; with
-# TIMESTAMP_URL too (an RFC 3161 time-stamping service), the signatures are
-# timestamped. The password goes to osslsigncode in its file, never on a
-# command line.
+# TARNIX_TIMESTAMP_URL too (an RFC 3161 time-stamping service), the
+# signatures are timestamped. The password goes to osslsigncode in its file,
+# never on a command line.
 #
 #   packaging/windows/make-release.sh SETTINGS
 #
@@ -36,10 +38,13 @@ export SOURCE_DATE_EPOCH=$source_date_epoch
 export TZ=UTC
 umask 022
 
-signing=${SIGNING_CERTIFICATE:+yes}
+certificate=${TARNIX_SIGNING_CERTIFICATE:-}
+password_file=${TARNIX_SIGNING_PASSWORD_FILE:-}
+timestamp_url=${TARNIX_TIMESTAMP_URL:-}
+signing=${certificate:+yes}
 if [ -n "$signing" ]; then
-  [ -f "$SIGNING_CERTIFICATE" ] || fail "SIGNING_CERTIFICATE $SIGNING_CERTIFICATE is not a file"
-  [ -n "${SIGNING_PASSWORD_FILE:-}" ] && [ -f "$SIGNING_PASSWORD_FILE" ] ||
+  [ -f "$certificate" ] || fail "SIGNING_CERTIFICATE $certificate is not a file"
+  [ -n "$password_file" ] && [ -f "$password_file" ] ||
     fail "SIGNING_CERTIFICATE needs SIGNING_PASSWORD_FILE, a file holding the certificate's password (empty for none)"
   command -v osslsigncode >/dev/null || fail "signing needs osslsigncode (Debian package osslsigncode)"
 fi
@@ -47,8 +52,8 @@ fi
 # Signs the file $1 in place; the signature names the product.
 sign() {
   local log=$1.signing.log
-  osslsigncode sign -pkcs12 "$SIGNING_CERTIFICATE" -readpass "$SIGNING_PASSWORD_FILE" -h sha256 \
-    -n "$product_name" ${TIMESTAMP_URL:+-ts "$TIMESTAMP_URL"} -in "$1" -out "$1.signed" >"$log" 2>&1 ||
+  osslsigncode sign -pkcs12 "$certificate" -readpass "$password_file" -h sha256 \
+    -n "$product_name" ${timestamp_url:+-ts "$timestamp_url"} -in "$1" -out "$1.signed" >"$log" 2>&1 ||
     fail "osslsigncode could not sign $(basename "$1"): $(tr '\n' ' ' <"$log")"
   mv "$1.signed" "$1"
   rm -f "$log"
@@ -90,7 +95,7 @@ packed=$(cd "$stage_root" && find "$release_name" | sort)
 package_code=$("$here/stamp-msi.py" "$msi" "$SOURCE_DATE_EPOCH" "$upgrade_code")
 if [ -n "$signing" ]; then
   sign "$msi"
-  say "signed $program and $msi_name with $(basename "$SIGNING_CERTIFICATE")${TIMESTAMP_URL:+, timestamped by $TIMESTAMP_URL}"
+  say "signed $program and $msi_name with $(basename "$certificate")${timestamp_url:+, timestamped by $timestamp_url}"
 else
   say "unsigned: no SIGNING_CERTIFICATE given (see docs/windows.md, \"Signing a release\")"
 fi
