@@ -22,15 +22,21 @@ else()
     set(changelog "${PROJECT_SOURCE_DIR}/packaging/changelog")
     file(STRINGS "${changelog}" trailer REGEX "^ -- .*  [A-Z][a-z][a-z], " LIMIT_COUNT 1)
     string(REGEX REPLACE "^ -- .*  " "" changelog_date "${trailer}")
-    execute_process(COMMAND date --utc --date "${changelog_date}" +%s
-      OUTPUT_VARIABLE TARNIX_SOURCE_DATE_EPOCH
-      OUTPUT_STRIP_TRAILING_WHITESPACE
-      ERROR_QUIET)
-    set(source_date_from "the changelog (${changelog_date})")
+    # date reads an empty text as today.
+    if(NOT changelog_date STREQUAL "")
+      execute_process(COMMAND date --utc --date "${changelog_date}" +%s
+        OUTPUT_VARIABLE TARNIX_SOURCE_DATE_EPOCH
+        OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_QUIET)
+      set(source_date_from "the changelog (${changelog_date})")
+    endif()
   endif()
 endif()
 if(NOT TARNIX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "No source date: SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", and neither git nor "
-                      "packaging/changelog gave one. Set SOURCE_DATE_EPOCH to the source's date in seconds since 1970.")
+  if(source_date_from STREQUAL "SOURCE_DATE_EPOCH")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${TARNIX_SOURCE_DATE_EPOCH}\": it must be a number of seconds since 1970.")
+  endif()
+  message(FATAL_ERROR "No source date: neither git nor packaging/changelog gave one. Set SOURCE_DATE_EPOCH to the "
+                      "source's date in seconds since 1970.")
 endif()
 message(STATUS "Source date: ${TARNIX_SOURCE_DATE_EPOCH}, from ${source_date_from}")
