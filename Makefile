@@ -53,7 +53,7 @@ WINDOWS_RELEASE_CHECK_PACKAGES := msitools osslsigncode openssl
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 # Installs whichever of the packages $(1) are missing: one apt-get update,
-# then one install of just those.
+# then one install of just those, waiting for another install to finish.
 define install-missing
 @missing=""; \
 	for p in $(1); do \
@@ -62,8 +62,8 @@ define install-missing
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	  $(SUDO) apt-get -o DPkg::Lock::Timeout=600 update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $$missing; \
 	fi
 endef
 
