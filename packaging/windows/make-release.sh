@@ -61,6 +61,10 @@ sign() {
 
 mkdir -p "$release_dir"
 rm -rf "$stage_root" "$zip" "$msi" "$checksums"
+# A packing that fails leaves no release, never an unsigned one where a
+# signed one was asked for.
+packed=
+trap '[ -n "$packed" ] || rm -f "$zip" "$msi" "$checksums"' EXIT
 mkdir -p "$stage/$reader_folder"
 # Stripped, and with section names of at most eight characters: a longer one
 # (.eh_frame) needs a string table after the last section, which leaves the
@@ -79,9 +83,9 @@ fi
 # In the zip's order: each folder before what it holds.
 entries=("$release_name/" "$release_name/$program" "$release_name/$guide" "$release_name/$reader_folder/"
          "$release_name/$reader_folder/MF1.dll" "$release_name/$reader_folder/$reader_note")
-packed=$(cd "$stage_root" && find "$release_name" | sort)
-[ "$packed" = "$(printf '%s\n' "${entries[@]%/}" | sort)" ] ||
-  fail "the staged folder holds $(echo $packed), not the zip's entries"
+staged=$(cd "$stage_root" && find "$release_name" | sort)
+[ "$staged" = "$(printf '%s\n' "${entries[@]%/}" | sort)" ] ||
+  fail "the staged folder holds $(echo $staged), not the zip's entries"
 (
   cd "$stage_root"
   find "$release_name" -type d -exec chmod 0755 {} +
@@ -101,4 +105,5 @@ else
 fi
 
 (cd "$release_dir" && sha256sum "$zip_name" "$msi_name" >"$checksums_name")
+packed=yes
 say "$zip_name, $msi_name (package code $package_code) and $checksums_name in $release_dir, source date $(date --utc --date="@$SOURCE_DATE_EPOCH" '+%F %T UTC')"
