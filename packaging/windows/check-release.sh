@@ -121,9 +121,10 @@ for binary in "$program" "$reader_folder/MF1.dll"; do
   [ "$(pe_time "$top/$binary")" = "$source_date_epoch" ] ||
     fail "$binary's header carries the time $(pe_time "$top/$binary"), not the source date $source_date_epoch"
 done
-# A zip entry's time counts two seconds.
+# A zip entry's time counts two seconds: an odd source date is written as a
+# second more or less (Info-ZIP rounds up).
 while IFS= read -r -d '' entry; do
-  [ "$(stat -c %Y "$entry")" = $((source_date_epoch / 2 * 2)) ] ||
+  [ $(($(stat -c %Y "$entry") - source_date_epoch)) -le 1 ] && [ $((source_date_epoch - $(stat -c %Y "$entry"))) -le 1 ] ||
     fail "the zip's entry ${entry#"$unpacked/"} has the time $(stat -c %Y "$entry"), not the source date $source_date_epoch"
 done < <(find "$top" -type f -print0)
 summary=$(TZ=UTC msiinfo suminfo "$msi" | tr -d '\r')
