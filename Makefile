@@ -27,10 +27,11 @@ JOBS := $(shell nproc)
 # Building and testing the Linux program: the compiler and CMake,
 # GoogleTest, Qt 6 with its platform plugins, the face the window falls back
 # to, and an X server for the tests that need a real screen (at 144 DPI,
-# set through xrdb).
+# set through xrdb; a key held down with xdotool, repeated at a rate set with
+# xset).
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 \
-            xvfb xauth x11-xserver-utils
+            xvfb xauth x11-xserver-utils xdotool
 # Qt 5.15; its libqt5gui5 brings the offscreen platform plugin.
 QT5_PACKAGES := qtbase5-dev
 # libFuzzer comes with clang.
@@ -41,8 +42,9 @@ BENCH_PACKAGES := libbenchmark-dev libxcb1-dev python3
 # checks, and xdotool to press Read.
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream xdotool
 # The MinGW cross compilers, GoogleTest's sources to build with them, Wine
-# to run the tests and an X server for the Windows window's.
-WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth
+# to run the tests, an X server for the Windows window's, and the locales'
+# sources to run Wine in German.
+WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth locales
 # wixl builds the Windows installer and libmsi's Python bindings stamp its
 # package code and dates; zip packs the zip; osslsigncode signs when a
 # certificate is given. The check reads the installer back with msiinfo, and
@@ -143,9 +145,12 @@ fuzz: fuzz-build
 windows-deps:
 	$(call install-missing,$(WINDOWS_PACKAGES))
 
+# The 64-bit tests run twice: with Wine reporting Windows 10, then the oldest
+# Windows the program runs on, Windows 7 (see tests/wine/prefix.sh).
 windows-check: windows-deps
 	$(call check-preset,windows-i686)
 	$(call check-preset,windows-x86_64)
+	TARNIX_WINDOWS_VERSION=win7 ctest --preset windows-x86_64
 
 windows-check32: windows-check32-deps windows-release
 	$(call check-preset,windows-i686-wine32)

@@ -11,14 +11,36 @@ namespace tarnix {
 
 namespace {
 
+// Why the file at path would not load, in plain words where its header
+// tells: the loader says no more than "Bad EXE format" or "wrong ELF class"
+// of a library of the other width, and the like of a file that is none.
+LibraryLoadFailure Diagnose(const std::filesystem::path& path, std::string systemReason) {
+  using Cause = LibraryLoadFailure::Cause;
+  LibraryLoadFailure failure{PathText(path), Cause::System, std::move(systemReason), {}, ProgramCode()};
+  // A bare name went through the system's search, which found no file.
+  if (!path.has_parent_path()) return failure;
+  const LibraryFileHeader header = ReadLibraryFileHeader(path);
+  failure.found = header.code;
+  if (header.kind == LibraryFileHeader::Kind::NotALibrary) {
+    failure.cause = Cause::NotALibrary;
+  } else if (header.kind == LibraryFileHeader::Kind::Library) {
+    if (header.code.bits != failure.needed.bits) {
+      failure.cause = Cause::OtherWidth;
+    } else if (!header.code.processor.empty() && header.code.processor != failure.needed.processor) {
+      failure.cause = Cause::OtherProcessor;
+    }
+  }
+  return failure;
+}
+
 // Loads the first candidate that loads. A library found on an earlier path
 // hides the later ones, even when it turns out to lack an entry point.
 std::unique_ptr<SharedLibrary> LoadReaderLibrary(const ReaderLibraryLocation& location) {
-  std::vector<std::string> failures;
+  std::vector<LibraryLoadFailure> failures;
   for (const std::filesystem::path& path : CandidatePaths(location)) {
     std::string reason;
     if (auto library = SharedLibrary::Open(path, reason)) return library;
-    failures.push_back(std::move(reason));
+    failures.push_back(Diagnose(path, std::move(reason)));
   }
   throw ReaderLibraryError::NotLoaded(location.fileName, std::move(failures));
 }
@@ -35,7 +57,7 @@ Function BoundReaderLibrary::Bind(Function& slot, const char* name) {
   if (library_ == nullptr) library_ = LoadReaderLibrary(location_);
   const SharedLibrary::Function found = library_->Find(name);
   if (found == nullptr) {
-    const std::string path = library_->path().string();
+    const std::string path = PathText(library_->path());
     // Nothing of it is in use yet: let it go, so that the next call loads
     // whatever library has been put in its place meanwhile.
     if (getsnr_ == nullptr && write_ == nullptr && controlBuzzer_ == nullptr) library_.reset();

@@ -7,18 +7,18 @@ namespace tarnix {
 namespace {
 
 std::string Describe(ReaderLibraryError::Problem problem, const std::string& library,
-                     const std::vector<std::string>& failures, const std::string& entryPoint) {
+                     const std::vector<LibraryLoadFailure>& failures, const std::string& entryPoint) {
   if (problem == ReaderLibraryError::Problem::EntryPointMissing) {
     return library + " has no entry point " + entryPoint;
   }
   std::string text = library + " could not be loaded";
-  for (const std::string& failure : failures) text += "; " + failure;
+  for (const LibraryLoadFailure& failure : failures) text += "; " + failure.place + ": " + failure.systemReason;
   return text;
 }
 
 }  // namespace
 
-ReaderLibraryError::ReaderLibraryError(Problem problem, std::string library, std::vector<std::string> failures,
+ReaderLibraryError::ReaderLibraryError(Problem problem, std::string library, std::vector<LibraryLoadFailure> failures,
                                        std::string entryPoint)
     : std::runtime_error(Describe(problem, library, failures, entryPoint)),
       problem_(problem),
@@ -26,7 +26,7 @@ ReaderLibraryError::ReaderLibraryError(Problem problem, std::string library, std
       failures_(std::move(failures)),
       entryPoint_(std::move(entryPoint)) {}
 
-ReaderLibraryError ReaderLibraryError::NotLoaded(std::string fileName, std::vector<std::string> failures) {
+ReaderLibraryError ReaderLibraryError::NotLoaded(std::string fileName, std::vector<LibraryLoadFailure> failures) {
   return {Problem::NotLoaded, std::move(fileName), std::move(failures), {}};
 }
 

@@ -2,6 +2,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <array>
 #else
 #include <dlfcn.h>
 #endif
@@ -12,15 +14,21 @@ namespace tarnix {
 
 namespace {
 
-// The system's text for an error code, e.g. "The specified module could not
-// be found (error 126)", without the full stop and line break Windows ends it
-// with.
-std::string SystemMessage(DWORD error) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-      reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 ? std::string(text, length) : std::string();
+// The system's text for an error code in the operator's language, e.g. "The
+// specified module could not be found (error 126)", without the full stop
+// and line break Windows ends it with. Every insert names the file: error
+// 193 reads "%1 is not a valid Win32 application".
+std::string SystemMessage(DWORD error, const std::filesystem::path& file) {
+  const std::wstring fileName = file.wstring();
+  // As many as a text can refer to (%1 to %99), so none is read from beyond.
+  std::array<DWORD_PTR, 99> inserts{};
+  inserts.fill(reinterpret_cast<DWORD_PTR>(fileName.c_str()));
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, error, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, reinterpret_cast<va_list*>(inserts.data()));
+  // Converted to UTF-8 as a path is.
+  std::string message = length > 0 ? PathText(std::wstring(text, length)) : std::string();
   LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
                               message.back() == '.')) {
@@ -42,7 +50,7 @@ std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& 
   const DWORD error = GetLastError();
   SetThreadErrorMode(previousMode, nullptr);
   if (module == nullptr) {
-    failureReason = path.string() + ": " + SystemMessage(error);
+    failureReason = SystemMessage(error, path);
     return nullptr;
   }
   return std::unique_ptr<SharedLibrary>(new SharedLibrary(reinterpret_cast<void*>(module), path));
@@ -65,7 +73,11 @@ std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& 
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    failureReason = reason != nullptr ? reason : path.string() + ": unknown error";
+    failureReason = reason != nullptr ? reason : "unknown error";
+    // The loader names the file first, as "<path>: <reason>".
+    if (const std::string named = path.string() + ": "; failureReason.starts_with(named)) {
+      failureReason.erase(0, named.size());
+    }
     return nullptr;
   }
   return std::unique_ptr<SharedLibrary>(new SharedLibrary(handle, path));
@@ -82,5 +94,10 @@ SharedLibrary::Function SharedLibrary::Find(const char* name) const {
 }
 
 #endif
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
 
 }  // namespace tarnix

@@ -15,7 +15,7 @@ class SharedLibrary {
 
   // Loads the library at path; a path without a folder goes through the
   // system's own library search. On failure returns nullptr and sets
-  // failureReason to the system's account of it.
+  // failureReason to the system's account of it, in UTF-8, without the path.
   static std::unique_ptr<SharedLibrary> Open(const std::filesystem::path& path, std::string& failureReason);
 
   ~SharedLibrary();
@@ -37,5 +37,8 @@ class SharedLibrary {
   std::filesystem::path path_;
   bool keptLoaded_ = false;
 };
+
+// A path as text for the operator: UTF-8, whatever the system's code page.
+std::string PathText(const std::filesystem::path& path);
 
 }  // namespace tarnix

@@ -77,9 +77,10 @@ grep -Eq '^Magic[[:space:]]+010b' <<<"$exe" || fail "$program is not PE32"
 grep -Eq '^[[:space:]]+DLL$' <<<"$exe" && fail "$program is a DLL, not a program"
 grep -Eq 'HAS_SYMS|HAS_DEBUG| \.debug' <<<"$exe" && fail "$program is not stripped: it has symbols or debug sections"
 # Stripped as it ships, still what the build's own check requires: a GUI
-# program importing only system libraries (never MF1.dll), with its manifest
-# and version.
+# program importing only system libraries (never MF1.dll), and only what
+# Windows 7 has of them, with its manifest and version.
 cmake -DOBJDUMP="$objdump" -DWINDRES=i686-w64-mingw32-windres -DPROGRAM="$top/$program" -DVERSION="$version" \
+  -DIMPORTS="$sources/tests/app/windows_imports.txt" \
   -P "$sources/tests/app/check_windows_program.cmake" >"$work/program-check.log" 2>&1 ||
   fail "$program as shipped: $(cat "$work/program-check.log")"
 

@@ -2,8 +2,10 @@
 # the program an operator can run as it is: a GUI program (no console
 # window), importing only libraries every Windows has (no MF1.dll, which is
 # loaded by name when first called, and no compiler or toolkit runtime),
-# with a manifest and a version resource naming the product.
-#   cmake -DOBJDUMP=... -DWINDRES=... -DPROGRAM=... -P check_windows_program.cmake
+# with a manifest and a version resource naming the product; and each
+# function it imports listed in IMPORTS with the oldest Windows that has it,
+# none later than Windows 7.
+#   cmake -DOBJDUMP=... -DWINDRES=... -DPROGRAM=... -DIMPORTS=... -P check_windows_program.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE result)
@@ -27,6 +29,42 @@ foreach(import IN LISTS imports)
   endif()
 endforeach()
 
+# Each imported function, with the oldest Windows that has it as IMPORTS
+# lists it, no later than the oldest Windows the program runs on.
+set(windows_versions 2000 XP Vista 7 8 8.1 10)
+set(oldest_supported 7)
+list(FIND windows_versions ${oldest_supported} oldest_supported_index)
+file(STRINGS ${IMPORTS} listed REGEX "^[^#]")
+set(oldest_needed 2000)
+string(REPLACE "\n" ";" header_lines "${headers}")
+set(library "")
+foreach(line IN LISTS header_lines)
+  if(line MATCHES "DLL Name: ([^ \t]+)")
+    string(TOUPPER "${CMAKE_MATCH_1}" library)
+  elseif(library AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+  ([A-Za-z0-9_@]+)$")
+    set(function ${CMAKE_MATCH_1})
+    set(version "")
+    foreach(entry IN LISTS listed)
+      if(entry MATCHES "^${library} +${function} +([^ ]+)$")
+        set(version ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    if(version STREQUAL "")
+      message(FATAL_ERROR "${PROGRAM} imports ${library} ${function}, which ${IMPORTS} does not list: add it with "
+                          "the oldest Windows that has it, as Microsoft's documentation gives it")
+    endif()
+    list(FIND windows_versions ${version} index)
+    if(index EQUAL -1 OR index GREATER oldest_supported_index)
+      message(FATAL_ERROR "${PROGRAM} imports ${library} ${function}, which needs Windows ${version}; the program "
+                          "runs on Windows ${oldest_supported} and later, so look it up at run time instead")
+    endif()
+    list(FIND windows_versions ${oldest_needed} needed_index)
+    if(index GREATER needed_index)
+      set(oldest_needed ${version})
+    endif()
+  endif()
+endforeach()
+
 execute_process(COMMAND ${WINDRES} -i ${PROGRAM} -O rc OUTPUT_VARIABLE resources RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${WINDRES} could not read the resources of ${PROGRAM}")
@@ -42,4 +80,5 @@ foreach(expected
     message(FATAL_ERROR "the resources of ${PROGRAM} lack ${expected}")
   endif()
 endforeach()
-message(STATUS "${PROGRAM}: a GUI program importing [${imports}], with its manifest and version")
+message(STATUS "${PROGRAM}: a GUI program importing [${imports}], which Windows ${oldest_needed} has, "
+               "with its manifest and version")

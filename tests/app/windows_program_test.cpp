@@ -227,5 +227,32 @@ TEST_F(WindowsProgramTest, OperatorIssuesARunOfCards) {
   EXPECT_EQ(tarnix.Close(), 0U);
 }
 
+// The tests run once for each Windows version the program is held to (see
+// tests/wine/prefix.sh): Windows reports the one they run for.
+TEST(WindowsVersionTest, WindowsIsTheVersionTheTestsRunFor) {
+  const char* version = std::getenv("TARNIX_WINDOWS_VERSION");
+  const std::string expected = version != nullptr ? version : "win10";
+  const struct {
+    const char* name;
+    ULONG major;
+    ULONG minor;
+  } versions[] = {{"win7", 6, 1}, {"win10", 10, 0}};
+  // The kernel's own report, which no manifest or compatibility mode bends.
+  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto rtlGetVersion = reinterpret_cast<RtlGetVersionFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  ASSERT_NE(rtlGetVersion, nullptr);
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  ASSERT_EQ(rtlGetVersion(&info), 0);
+  for (const auto& known : versions) {
+    if (expected != known.name) continue;
+    EXPECT_EQ(info.dwMajorVersion, known.major);
+    EXPECT_EQ(info.dwMinorVersion, known.minor);
+    return;
+  }
+  FAIL() << "no version known for " << expected;
+}
+
 }  // namespace
 }  // namespace tarnix

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "reader_status_error.h"
 #include "recording_library_view.h"
 #include "scratch_folder.h"
+#include "shared_library.h"
 
 namespace tarnix {
 namespace {
@@ -153,16 +157,82 @@ TEST_F(ReaderLibraryLoadingTest, MissingLibraryIsNamedWithThePlacesLookedAndBoun
   } catch (const ReaderLibraryError& error) {
     EXPECT_EQ(error.problem(), ReaderLibraryError::Problem::NotLoaded);
     EXPECT_EQ(error.library(), fileName);
-    // The system's reason, naming the place looked at.
+    // The place looked at first, and the system's reason.
     ASSERT_FALSE(error.failures().empty());
-    EXPECT_NE(error.failures().front().find((folder / fileName).string()), std::string::npos)
-        << error.failures().front();
+    EXPECT_EQ(error.failures().front().place, PathText(folder / fileName));
+    EXPECT_EQ(error.failures().front().cause, LibraryLoadFailure::Cause::System);
+    EXPECT_FALSE(error.failures().front().systemReason.empty());
   }
 
   std::filesystem::copy_file(kRecordingLibrary, folder / fileName);
   EXPECT_EQ(reader.MF_Getsnr(0, 0, head, body), 0);
   EXPECT_EQ(RecordingLibraryView(folder / fileName).LastCall().callCount, 1);
 }
+
+// The loader's own account of a library of the other width, or of a file
+// that is none, says little ("Bad EXE format for %1", "wrong ELF class");
+// the file's header says which it is.
+TEST_F(ReaderLibraryLoadingTest, EachPlaceSaysWhyItsFileWouldNotLoad) {
+  using Cause = LibraryLoadFailure::Cause;
+  const std::string fileName = FileName("faulty");
+  const std::filesystem::path otherWidth = folder / "other_width";
+  const std::filesystem::path notALibrary = folder / "not_a_library";
+  const std::filesystem::path noFile = folder / "no_file";
+  for (const auto& place : {otherWidth, notALibrary, noFile}) std::filesystem::create_directories(place);
+  std::filesystem::copy_file(ProgramFolder() / OTHER_WIDTH_READER, otherWidth / fileName);
+  std::ofstream(notALibrary / fileName) << "not a reader library\n";
+  BoundReaderLibrary reader({fileName, {otherWidth, notALibrary, noFile}, {}, false});
+
+  try {
+    reader.MF_Getsnr(0, 0, head, body);
+    FAIL() << "no ReaderLibraryError";
+  } catch (const ReaderLibraryError& error) {
+    const struct {
+      std::filesystem::path folder;
+      Cause cause;
+    } expected[] = {{otherWidth, Cause::OtherWidth}, {notALibrary, Cause::NotALibrary}, {noFile, Cause::System}};
+    ASSERT_EQ(error.failures().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      const LibraryLoadFailure& failure = error.failures()[i];
+      SCOPED_TRACE(failure.place + ": " + failure.systemReason);
+      EXPECT_EQ(failure.place, PathText(expected[i].folder / fileName));
+      EXPECT_EQ(failure.cause, expected[i].cause);
+      EXPECT_EQ(failure.needed, ProgramCode());
+      // The system's text with every insert filled in.
+      EXPECT_FALSE(failure.systemReason.empty());
+      EXPECT_EQ(failure.systemReason.find("%1"), std::string::npos);
+    }
+    EXPECT_EQ(error.failures()[0].found, (MachineCode{ProgramCode().bits == 64 ? 32 : 64,
+                                                      ProgramCode().bits == 64 ? "x86" : "x86-64"}));
+  }
+}
+
+#if defined(_WIN32)
+// The system's account comes in the operator's language, in UTF-8, with the
+// file named where the text has an insert for it: here Wine's text for a
+// file that is no library, in the language the run is for
+// (TARNIX_SYSTEM_LANGUAGE; English unless set).
+TEST_F(ReaderLibraryLoadingTest, SystemReasonIsInTheSystemsLanguageWithTheFileNamed) {
+  const std::string fileName = FileName("text");
+  std::ofstream(folder / fileName) << "not a reader library\n";
+  const std::string path = PathText(folder / fileName);
+  const std::map<std::string, std::string> expected = {
+      {"en", "Bad EXE format for " + path + " (error 193)"},
+      {"de", "Fehlerhaftes EXE-Format f\xC3\xBCr " + path + " (error 193)"},  // f\u00FCr in UTF-8
+  };
+  const char* language = std::getenv("TARNIX_SYSTEM_LANGUAGE");
+  ASSERT_TRUE(expected.contains(language != nullptr ? language : "en")) << language;
+  BoundReaderLibrary reader({fileName, {folder}, {}, false});
+
+  try {
+    reader.MF_Getsnr(0, 0, head, body);
+    FAIL() << "no ReaderLibraryError";
+  } catch (const ReaderLibraryError& error) {
+    ASSERT_EQ(error.failures().size(), 1U);
+    EXPECT_EQ(error.failures()[0].systemReason, expected.at(language != nullptr ? language : "en"));
+  }
+}
+#endif
 
 // The fallback folders hold the bundled simulated reader: used when nothing
 // before them loads, hidden by a library beside the program.
@@ -242,9 +312,9 @@ TEST_F(ReaderLibraryLoadingTest, ALibraryInTheCurrentFolderIsNeverLoaded) {
     ADD_FAILURE() << "the library in the current folder was loaded";
   } catch (const ReaderLibraryError& error) {
     ASSERT_FALSE(error.failures().empty());
-    EXPECT_NE(error.failures().front().find((program / location.fileName).string()), std::string::npos);
-    for (const std::string& failure : error.failures()) {
-      EXPECT_EQ(failure.find(current.string()), std::string::npos) << failure;
+    EXPECT_EQ(error.failures().front().place, PathText(program / location.fileName));
+    for (const LibraryLoadFailure& failure : error.failures()) {
+      EXPECT_EQ(failure.place.find(PathText(current)), std::string::npos) << failure.place;
     }
   }
   std::filesystem::current_path(started);

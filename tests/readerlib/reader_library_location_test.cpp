@@ -5,6 +5,10 @@
 
 #include "reader_library_location.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace tarnix {
 namespace {
 
@@ -28,12 +32,25 @@ TEST(ReaderLibraryLocationTest, CandidatesAreTheFoldersThenTheSystemSearchThenTh
 }
 
 #if defined(_WIN32)
+// The folder of this program as the system names the process's image,
+// found otherwise than the code under test finds it.
+std::filesystem::path ImageFolder() {
+  std::wstring image(32768, L'\0');
+  DWORD size = static_cast<DWORD>(image.size());
+  if (!QueryFullProcessImageNameW(GetCurrentProcess(), 0, image.data(), &size)) return {};
+  image.resize(size);
+  return std::filesystem::path(image).parent_path();
+}
+
 // Beside the program, then the system folders, each by full path: nothing
 // is left to Windows' own search, which would try the current folder.
 TEST(ReaderLibraryLocationTest, ProgramLooksBesideItselfThenInTheSystemFolders) {
   const Paths candidates = CandidatePaths(DefaultReaderLibraryLocation());
   ASSERT_EQ(candidates.size(), 3U);
-  EXPECT_EQ(candidates[0], ProgramFolder() / "MF1.dll");
+  const std::filesystem::path imageFolder = ImageFolder();
+  ASSERT_FALSE(imageFolder.empty());
+  EXPECT_TRUE(std::filesystem::equivalent(candidates[0].parent_path(), imageFolder))
+      << candidates[0] << " is not in " << imageFolder;
   for (const std::filesystem::path& candidate : candidates) {
     EXPECT_TRUE(candidate.is_absolute()) << candidate;
     EXPECT_EQ(candidate.filename(), "MF1.dll");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,12 @@ class RecordingLibraryView {
   void LayCard(const std::array<unsigned char, 5>& card) const {
     Function<LayCardFunction>(kLayCardName)(card.data());
   }
+  // What the library's MF_Write does during each call, from now on.
+  void DuringWrite(std::function<void()> action) {
+    duringWrite_ = std::make_unique<std::function<void()>>(std::move(action));
+    Function<SetDuringWriteFunction>(kSetDuringWriteName)(
+        [](void* context) { (*static_cast<std::function<void()>*>(context))(); }, duringWrite_.get());
+  }
 
  private:
   template <typename FunctionPointer>
@@ -59,6 +66,7 @@ class RecordingLibraryView {
   }
 
   std::unique_ptr<SharedLibrary> library_;
+  std::unique_ptr<std::function<void()>> duringWrite_;
 };
 
 }  // namespace tarnix

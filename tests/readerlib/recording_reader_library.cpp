@@ -4,7 +4,8 @@
 // in and came back. A card laid on it is then put where a caller may rely on
 // it: a read that succeeds returns the card in head[0] and body[0..3], a
 // write that succeeds stores block[1..5] as the card. Each entry point
-// returns the status set for it.
+// returns the status set for it; a write first does what the test asked it
+// to do during the call.
 
 #include <algorithm>
 #include <array>
@@ -34,6 +35,8 @@ int getsnrStatus = 0;
 int writeStatus = 0;
 int buzzerStatus = 0;
 std::optional<Card> card;
+WriteActionFunction duringWrite = nullptr;
+void* duringWriteContext = nullptr;
 
 RecordedCall& Record(const char* entryPoint, std::initializer_list<unsigned char> bytes) {
   RecordedCall& call = calls[static_cast<std::size_t>(std::min(callCount, kRecordedCallCapacity - 1))];
@@ -63,6 +66,12 @@ RECORDING_LIBRARY_API void RecordingLibrary_Reset() {
   callCount = 0;
   getsnrStatus = writeStatus = buzzerStatus = 0;
   card.reset();
+  duringWrite = nullptr;
+}
+
+RECORDING_LIBRARY_API void RecordingLibrary_SetDuringWrite(WriteActionFunction action, void* context) {
+  duringWrite = action;
+  duringWriteContext = context;
 }
 
 RECORDING_LIBRARY_API void RecordingLibrary_SetStatuses(int getsnr, int write, int buzzer) {
@@ -97,6 +106,7 @@ int TARNIX_READER_CALL MF_Write(unsigned char mode, unsigned char blocks, unsign
   RecordBuffer(call, block, kHeadSize);
   RecordBuffer(call, scratch, kBodySize);
   if (writeStatus == protocol::kStatusDone && card) std::copy_n(call.buffers[0] + 1, card->size(), card->begin());
+  if (duringWrite != nullptr) duringWrite(duringWriteContext);
   return writeStatus;
 }
 #endif

@@ -32,6 +32,11 @@ using SetStatusesFunction = void (*)(int getsnr, int write, int buzzer);
 // A card on the reader: five bytes, the format byte first. A read that
 // answers 0 returns it, a write that answers 0 replaces it.
 using LayCardFunction = void (*)(const unsigned char* card);
+// What MF_Write does once it has recorded its call and before it returns,
+// as a vendor's library may run its caller's window messages there (to show
+// a message box of its own, say); nothing when the action is null.
+using WriteActionFunction = void (*)(void* context);
+using SetDuringWriteFunction = void (*)(WriteActionFunction action, void* context);
 
 }  // extern "C"
 
@@ -39,3 +44,4 @@ inline constexpr const char* kRecordedCallsName = "RecordingLibrary_Calls";
 inline constexpr const char* kResetRecordingName = "RecordingLibrary_Reset";
 inline constexpr const char* kSetStatusesName = "RecordingLibrary_SetStatuses";
 inline constexpr const char* kLayCardName = "RecordingLibrary_LayCard";
+inline constexpr const char* kSetDuringWriteName = "RecordingLibrary_SetDuringWrite";

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs a 32-bit Windows program under Wine's 32-bit loader (Debian's wine32),
-# in the prefix named by WINEPREFIX. Where the kernel runs no 32-bit code the
+# in the prefix of WINEPREFIX for the Windows version TARNIX_WINDOWS_VERSION
+# names (see prefix.sh). Where the kernel runs no 32-bit code the
 # loader itself runs under qemu-i386 user emulation: about a minute instead
 # of seconds to start. A Wine process that starts another 32-bit one execs
 # the loader again, which such a kernel refuses; the 64-bit programs Wine
@@ -10,10 +11,7 @@ loader=/usr/lib/wine/wine
 
 # The prefix is made by the native 64-bit Wine: making it runs helper
 # programs, which under emulation could not be started.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  /usr/lib/wine/wine64 wineboot --init </dev/null
-  /usr/lib/wine/wineserver --wait
-fi
+. "$(dirname "$0")/prefix.sh"
 
 if "$loader" --version >/dev/null 2>&1; then
   exec "$loader" "$@"

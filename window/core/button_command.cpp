@@ -8,7 +8,9 @@
 
 namespace tarnix {
 
-void RunButtonCommand(ButtonId button, Reader& reader, WindowControls& controls) {
+namespace {
+
+void RunCommand(ButtonId button, Reader& reader, WindowControls& controls) {
   try {
     if (button == ButtonId::cmdIDRead) {
       RunReadCommand(reader, controls);
@@ -23,6 +25,27 @@ void RunButtonCommand(ButtonId button, Reader& reader, WindowControls& controls)
   } catch (const ReaderStatusError& error) {
     controls.ShowMessage(ReaderAnswerNotUnderstood(error));
   }
+}
+
+// Lowers the flag however the command ends.
+class RunningFlag {
+ public:
+  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunningFlag() { flag_ = false; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void ButtonCommands::Press(ButtonId button) {
+  if (running_) return;
+  const RunningFlag running(running_);
+  RunCommand(button, reader_, controls_);
+  controls_.HandleWaitingInput();
 }
 
 }  // namespace tarnix

@@ -11,6 +11,25 @@ namespace tarnix {
 // command ends early, tells the operator why. After a number out of range
 // the entry at fault takes the focus, ready for the correction. The program
 // goes on either way; the next press tries the reader again.
-void RunButtonCommand(ButtonId button, Reader& reader, WindowControls& controls);
+//
+// One press runs one command. A press that arrives while a command runs is
+// dropped, never kept for later: one that a reader library delivers by
+// running the window's messages inside its call, and one that waited while
+// the window did not respond, which the window handles before the command
+// counts as ended. Otherwise a click made impatient by a slow reader would
+// write a second card, or the same card twice, with a number nobody saw.
+class ButtonCommands {
+ public:
+  ButtonCommands(Reader& reader, WindowControls& controls) : reader_(reader), controls_(controls) {}
+  ButtonCommands(const ButtonCommands&) = delete;
+  ButtonCommands& operator=(const ButtonCommands&) = delete;
+
+  void Press(ButtonId button);
+
+ private:
+  Reader& reader_;
+  WindowControls& controls_;
+  bool running_ = false;
+};
 
 }  // namespace tarnix

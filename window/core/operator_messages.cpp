@@ -10,13 +10,33 @@ namespace tarnix {
 
 namespace {
 
-// "The reader library libMF1.so could not be loaded. <reason>. <reason>."
+// One place the library was looked for, and why it did not load there.
+std::string LoadFailureText(const LibraryLoadFailure& failure, const std::string& fileName) {
+  using Cause = LibraryLoadFailure::Cause;
+  switch (failure.cause) {
+    case Cause::NotALibrary:
+      return failure.place + " is not a library at all, but another kind of file under its name.";
+    case Cause::OtherWidth:
+      return failure.place + " is a " + std::to_string(failure.found.bits) + "-bit library; this program is " +
+             std::to_string(failure.needed.bits) + "-bit and needs the reader vendor's " +
+             std::to_string(failure.needed.bits) + "-bit " + fileName + ".";
+    case Cause::OtherProcessor:
+      return failure.place + " is a library for " + std::string(failure.found.processor) +
+             " processors; this program runs on " + std::string(failure.needed.processor) +
+             " and needs the reader vendor's " + fileName + " for " + std::string(failure.needed.processor) + ".";
+    case Cause::System:
+      break;
+  }
+  return failure.place + ": " + failure.systemReason + (failure.systemReason.ends_with('.') ? "" : ".");
+}
+
+// "The reader library libMF1.so could not be loaded. <place>: <reason>."
 std::string LibraryFault(const ReaderLibraryError& error) {
   if (error.problem() == ReaderLibraryError::Problem::EntryPointMissing) {
     return "The reader library " + error.library() + " has no entry point " + error.entryPoint() + ".";
   }
   std::string text = "The reader library " + error.library() + " could not be loaded.";
-  for (const std::string& failure : error.failures()) text += " " + failure + (failure.ends_with('.') ? "" : ".");
+  for (const LibraryLoadFailure& failure : error.failures()) text += " " + LoadFailureText(failure, error.library());
   return text;
 }
 

@@ -28,6 +28,9 @@ class WindowControls {
   // Gives the entry the focus with all its text selected, so that what the
   // operator types next replaces it.
   virtual void FocusEntry(EntryId entry) = 0;
+  // Handles now the input that waited while a command ran and the window did
+  // not respond, so that a press among it meets the running command.
+  virtual void HandleWaitingInput() = 0;
 };
 
 }  // namespace tarnix

@@ -53,7 +53,10 @@ void PrepareApplication() {
 }
 
 OperatorWindow::OperatorWindow(Reader& reader, QWidget* parent)
-    : QWidget(parent), reader_(reader), formatOptions_(new QButtonGroup(this)) {
+    : QWidget(parent),
+      commands_(reader, *this),
+      formatOptions_(new QButtonGroup(this)),
+      heldKeys_(new HeldKeyFilter(this)) {
   formatOptions_->setExclusive(true);
   CreateControls();
   SetTabOrder();
@@ -105,13 +108,17 @@ QWidget* OperatorWindow::NewControl(const PlacedControl& placed, QWidget* contai
           },
           [&](CheckBoxId box) -> QWidget* {
             auto* check = new QCheckBox(caption, container);
+            check->installEventFilter(heldKeys_);
             checkBoxes_.at(static_cast<std::size_t>(box)) = check;
             return check;
           },
           [&](ButtonId id) -> QWidget* {
             auto* button = new QPushButton(caption, container);
+            // Pressed with Space, as Qt presses a button outside a dialog;
+            // Enter would press it at every repeat of a held key.
             button->setAutoDefault(false);
-            connect(button, &QPushButton::clicked, this, [this, id] { RunButtonCommand(id, reader_, *this); });
+            button->installEventFilter(heldKeys_);
+            connect(button, &QPushButton::clicked, this, [this, id] { commands_.Press(id); });
             buttons_.at(static_cast<std::size_t>(id)) = button;
             return button;
           },
@@ -169,6 +176,10 @@ void OperatorWindow::ShowMessage(const OperatorMessage& message) {
     QMessageBox::critical(this, windowTitle(), text);
   }
 }
+
+// What the window system sent while the command ran waits in Qt's queue;
+// handled now, a click among it finds the command still running.
+void OperatorWindow::HandleWaitingInput() { QCoreApplication::processEvents(); }
 
 void OperatorWindow::FocusEntry(EntryId entry) {
   QLineEdit* edit = entries_.at(static_cast<std::size_t>(entry));

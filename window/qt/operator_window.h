@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+#include "button_command.h"
 #include "control_layout.h"
+#include "held_key_filter.h"
 #include "reader.h"
 #include "window_controls.h"
 
@@ -42,6 +44,7 @@ class OperatorWindow : public QWidget, public WindowControls {
   bool IsTicked(CheckBoxId box) const override;
   void ShowMessage(const OperatorMessage& message) override;
   void FocusEntry(EntryId entry) override;
+  void HandleWaitingInput() override;
 
  private:
   void CreateControls();
@@ -49,8 +52,9 @@ class OperatorWindow : public QWidget, public WindowControls {
   void SetTabOrder();
   QWidget* ControlOf(const PlacedControl& placed) const;
 
-  Reader& reader_;
+  ButtonCommands commands_;
   QButtonGroup* formatOptions_;
+  HeldKeyFilter* heldKeys_;
   std::array<QAbstractButton*, kFormatCount> options_{};
   std::array<QLineEdit*, kEntryCount> entries_{};
   std::array<QAbstractButton*, kCheckBoxCount> checkBoxes_{};

@@ -1,5 +1,6 @@
 #include "operator_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -12,14 +13,20 @@ namespace tarnix {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TarnixOperatorWindow";
-// Clear of IDOK and IDCANCEL, which the dialog keyboard sends for Enter and
-// Escape: neither does anything here, as in the Qt window.
+// Clear of IDOK and IDCANCEL, which the dialog keyboard sends for Enter away
+// from a button and for Escape: neither does anything here.
 constexpr int kFirstControlId = 100;
 // A fixed window: it can be moved and minimised, not resized. It paints
 // its background under the frames, which leave their insides to it.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // The program's icon in its resources, when it has one.
 constexpr int kIconResource = 1;
+// Set in a key-down's lParam when the key was already down: a repeat of a
+// key held down.
+constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
+// WM_GETDPISCALEDSIZE of Windows 10 1703, which the headers declare only
+// for programs that need that version; older ones never send it.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
 
 struct ControlClass {
   const wchar_t* name;
@@ -81,7 +88,7 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 int ControlId(std::string_view name) { return kFirstControlId + static_cast<int>(RowOf(name)); }
 
-OperatorWindow::OperatorWindow(Reader& reader) : reader_(reader) {
+OperatorWindow::OperatorWindow(Reader& reader) : commands_(reader, *this) {
   RegisterWindowClass(&OperatorWindow::WindowProcedure);
   const PlacedControl& design = WindowLayout();
   window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(design.caption).c_str(), kWindowStyle, CW_USEDEFAULT,
@@ -95,7 +102,7 @@ OperatorWindow::OperatorWindow(Reader& reader) : reader_(reader) {
 
 OperatorWindow::~OperatorWindow() {
   if (IsWindow(window_)) DestroyWindow(window_);
-  DeleteFonts();
+  DeleteFonts(fonts_);
 }
 
 // Each control is made where it belongs, with its font. The dialog keyboard
@@ -151,18 +158,37 @@ void OperatorWindow::Keep(const PlacedControl& placed, HWND control) {
              placed.role);
 }
 
-// The window's size for its client area at the DPI.
-void OperatorWindow::SizeWindow() {
+SIZE OperatorWindow::ClientSize(int dpi) {
   const PlacedControl& design = WindowLayout();
-  const SIZE client{TwipsToPixels(design.width, dpi_), TwipsToPixels(design.height, dpi_)};
-  const SIZE outer = WindowSizeForClient(client, kWindowStyle, dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return {TwipsToPixels(design.width, dpi), TwipsToPixels(design.height, dpi)};
 }
 
-// Places every control and gives it its font again, at another DPI.
+// The size of the window whose client area is the design's at dpi, as the
+// frame's metrics at dpi give it.
+SIZE OperatorWindow::WindowSize(int dpi) { return WindowSizeForClient(ClientSize(dpi), kWindowStyle, dpi); }
+
+void OperatorWindow::SizeWindow() {
+  SIZE outer = WindowSize(dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A frame drawn otherwise than its metrics at the DPI say (one that does
+  // not scale with the window, say) leaves the client area off by its
+  // difference: put that right from what the client area turned out to be.
+  RECT client;
+  GetClientRect(window_, &client);
+  const SIZE designed = ClientSize(dpi_);
+  if (client.right != designed.cx || client.bottom != designed.cy) {
+    outer.cx += designed.cx - client.right;
+    outer.cy += designed.cy - client.bottom;
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// Places every control and gives it its font again, at another DPI. The old
+// fonts go only once no control uses them any more.
 void OperatorWindow::LayOut(int dpi) {
   dpi_ = dpi;
-  DeleteFonts();
+  Fonts oldFonts;
+  oldFonts.swap(fonts_);
   const auto layout = ControlLayout();
   for (std::size_t row = 0; row < layout.size(); ++row) {
     const PlacedControl& placed = layout[row];
@@ -172,6 +198,7 @@ void OperatorWindow::LayOut(int dpi) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (placed.fontPoints > 0) SendMessageW(controls_[row], WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(placed)), TRUE);
   }
+  DeleteFonts(oldFonts);
   SizeWindow();
 }
 
@@ -192,9 +219,9 @@ HFONT OperatorWindow::FontFor(const PlacedControl& placed) {
   return font;
 }
 
-void OperatorWindow::DeleteFonts() {
-  for (auto& [key, font] : fonts_) DeleteObject(font);
-  fonts_.clear();
+void OperatorWindow::DeleteFonts(Fonts& fonts) {
+  for (auto& [key, font] : fonts) DeleteObject(font);
+  fonts.clear();
 }
 
 HWND OperatorWindow::Control(std::string_view name) const {
@@ -240,13 +267,20 @@ LRESULT OperatorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    case kGetDpiScaledSize: {
+      // Asked before a move to a monitor of another scale (Windows 10 1703
+      // and later): the design's client area at the new DPI, exactly, as
+      // the frame does not scale as the client area does.
+      *reinterpret_cast<SIZE*>(lParam) = WindowSize(static_cast<int>(wParam));
+      return TRUE;
+    }
     case WM_DPICHANGED: {
-      // Dragged to a monitor of another scale: lay out again at its DPI, in
-      // the place Windows suggests.
+      // Dragged to a monitor of another scale: lay out again at its DPI, at
+      // the place Windows suggests, in the size the design gives (which is
+      // the suggested size where Windows asks for it first).
       LayOut(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_DESTROY:
@@ -264,17 +298,36 @@ void OperatorWindow::Pressed(const PlacedControl& placed) {
   if (const auto* option = std::get_if<FormatOption>(&placed.role)) {
     Select(option->format);
   } else if (const auto* button = std::get_if<ButtonId>(&placed.role)) {
-    RunButtonCommand(*button, reader_, *this);
+    commands_.Press(*button);
   }
 }
 
+void OperatorWindow::HandleMessage(MSG& message) {
+  if (HandleKeyboard(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
 bool OperatorWindow::HandleKeyboard(MSG& message) {
+  if (message.message == WM_KEYDOWN && IsRepeatedPress(message)) return true;
   if (message.message == WM_KEYDOWN && MoveAmongOptions(message.hwnd, message.wParam)) return true;
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
 // The arrow keys on an option move to the next or previous option, in the
-// tab order and round, and select it, as in the Qt window.
+// tab order and round, and select it. (Qt moves to the nearest option in the
+// arrow's direction instead; both reach every option.)
+// Enter and Space press a button. Held down, the key repeats its key-down,
+// and the dialog keyboard presses the focused button again at each Enter,
+// issuing a card per repeat; Space presses as it comes up, so its repeats
+// only push the button in again. Neither is of use repeated, except typed
+// into an entry.
+bool OperatorWindow::IsRepeatedPress(const MSG& message) const {
+  if (message.wParam != VK_RETURN && message.wParam != VK_SPACE) return false;
+  if ((message.lParam & kKeyWasDown) == 0) return false;
+  return std::ranges::find(entries_, message.hwnd) == entries_.end();
+}
+
 bool OperatorWindow::MoveAmongOptions(HWND from, WPARAM key) {
   const bool forward = key == VK_DOWN || key == VK_RIGHT;
   if (!forward && key != VK_UP && key != VK_LEFT) return false;
@@ -329,6 +382,21 @@ void OperatorWindow::ShowMessage(const OperatorMessage& message) {
   MessageBoxW(window_, Utf8ToWide(message.text).c_str(), Utf8ToWide(WindowLayout().caption).c_str(), MB_OK | icon);
 }
 
+// Input that came while the command ran waited in the thread's queue, as
+// the window did not respond; handled now, a press among it finds the
+// command still running.
+void OperatorWindow::HandleWaitingInput() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE)) {
+    if (message.message == WM_QUIT) {
+      // Left for the message loop, which ends on it.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    HandleMessage(message);
+  }
+}
+
 void OperatorWindow::FocusEntry(EntryId entry) {
   HWND edit = entries_.at(static_cast<std::size_t>(entry));
   SetFocus(edit);
@@ -341,9 +409,7 @@ int OperatorWindow::RunMessageLoop() {
   BOOL got;
   while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
     if (got == -1) return 1;
-    if (HandleKeyboard(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    HandleMessage(message);
   }
   return static_cast<int>(message.wParam);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "button_command.h"
 #include "control_layout.h"
 #include "reader.h"
 #include "window_controls.h"
@@ -43,11 +44,9 @@ class OperatorWindow : public WindowControls {
   // window is closed; gives the program's exit code.
   int RunMessageLoop();
 
-  // The dialog keyboard for a message taken from the thread's queue: Tab and
-  // Shift+Tab through the tab order, the arrow keys within the options,
-  // Space on a button or box. True when the message was handled here and is
-  // not to be dispatched.
-  bool HandleKeyboard(MSG& message);
+  // A message taken from the thread's queue, as the program's loop handles
+  // it: the window's keyboard first, then its window.
+  void HandleMessage(MSG& message);
 
   std::string EntryText(EntryId entry) const override;
   void SetEntryText(EntryId entry, const std::string& text) override;
@@ -56,20 +55,31 @@ class OperatorWindow : public WindowControls {
   bool IsTicked(CheckBoxId box) const override;
   void ShowMessage(const OperatorMessage& message) override;
   void FocusEntry(EntryId entry) override;
+  void HandleWaitingInput() override;
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void Keep(const PlacedControl& placed, HWND control);
+  static SIZE ClientSize(int dpi);
+  static SIZE WindowSize(int dpi);
   void SizeWindow();
   void LayOut(int dpi);
   HFONT FontFor(const PlacedControl& placed);
-  void DeleteFonts();
+  // The fonts of one DPI, by size and weight.
+  using Fonts = std::map<std::pair<double, bool>, HFONT>;
+  static void DeleteFonts(Fonts& fonts);
   void Pressed(const PlacedControl& placed);
+  // The dialog keyboard: Tab and Shift+Tab through the tab order, the arrow
+  // keys within the options, Enter and Space on a button, Space on a box;
+  // a key held down presses once. True when the message was handled here
+  // and is not to be dispatched.
+  bool HandleKeyboard(MSG& message);
+  bool IsRepeatedPress(const MSG& message) const;
   bool MoveAmongOptions(HWND from, WPARAM key);
 
-  Reader& reader_;
+  ButtonCommands commands_;
   HWND window_ = nullptr;
   int dpi_ = kDesignDpi;
   // By row of the layout table; the window's own row holds the window.
@@ -78,8 +88,8 @@ class OperatorWindow : public WindowControls {
   std::array<HWND, kEntryCount> entries_{};
   std::array<HWND, kCheckBoxCount> checkBoxes_{};
   std::array<HWND, kButtonCount> buttons_{};
-  // The fonts of the current DPI, by size and weight.
-  std::map<std::pair<double, bool>, HFONT> fonts_;
+  // The fonts of the current DPI.
+  Fonts fonts_;
   // The control that had the focus when the window last lost it.
   HWND focusBeforeDeactivation_ = nullptr;
   // Whether closing the window ends the thread's message loop.

@@ -39,6 +39,10 @@ inline const Texts kZeroTexts = {
     {"txtIDWG371", "00000"},     {"txtIDWG372", "000000"},
 };
 
+// How often a key held down on a button repeats in a test: a key held for
+// two seconds repeats some fifty times.
+inline constexpr int kHeldKeyRepeats = 50;
+
 // The texts with the changes laid over them.
 inline Texts Over(Texts texts, const Texts& changes) {
   for (const auto& [entry, text] : changes) texts[entry] = text;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_cases.h"
@@ -23,6 +24,7 @@ struct RecordingWindow {
   Shown shown{folder.Location()};
 
   const RecordingLibraryView& reader() const { return folder.view(); }
+  RecordingLibraryView& reader() { return folder.view(); }
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -233,6 +235,54 @@ Findings ReadThenWriteCopiesTheCard(const Card& card) {
   Bytes block = {0x04};
   block.insert(block.end(), card.begin(), card.end());
   found.Equal("the block written", Buffer(calls[2], 0, 6), block);
+  return found;
+}
+
+// One press, one card: a key held down on the focused Write with ADD 1
+// ticked writes one card and moves the number on once, however long it is
+// held. Shown::HoldKey sends the key's repeats as the platform does.
+template <typename Shown, typename Key>
+Findings HeldKeyWritesOneCard(Key key) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.shown.Type("txtIDB1B0", "00100");
+
+  window.shown.HoldKey("cmdIDWrite", key, kHeldKeyRepeats);
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00101"}}));
+  return found;
+}
+
+// Write pressed again while MF_Write runs: delivered at once by a library
+// that runs the window's messages inside its call, or waiting in the queue
+// until the window responds again. Either way it is dropped, and the next
+// press after the command works.
+template <typename Shown>
+Findings PressDuringWriteIsDropped(bool delivered) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  // Once: were it dropped, a press during each write would go on for ever.
+  window.reader().DuringWrite([&window, delivered, pressed = false]() mutable {
+    if (std::exchange(pressed, true)) return;
+    if (delivered) {
+      window.shown.Click("cmdIDWrite");
+    } else {
+      window.shown.ClickLater("cmdIDWrite");
+    }
+  });
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00002"}}));
+  found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+
+  window.shown.Click("cmdIDWrite");
+  found.Equal("calls after the next press", window.reader().Calls().size(), std::size_t{4});
+  found.Equal("entries after the next press", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00003"}}));
   return found;
 }
 

@@ -14,6 +14,7 @@
 
 #include "command_cases.h"
 #include "findings.h"
+#include "library_file_header.h"
 #include "reader_folder.h"
 #include "reader_library_location.h"
 
@@ -27,6 +28,7 @@ inline std::filesystem::path FaultyLibrary(const std::string& fault) {
 }
 inline const std::string kNoFile = "no file";
 inline const std::string kNotALibrary = "not a library";
+inline const std::string kOtherWidth = "other width";
 // The library without a fault; it still scribbles over its buffers.
 inline const std::string kScribbling = "scribbling";
 
@@ -51,7 +53,7 @@ enum class Outcome {
 struct LibraryFaultCase {
   std::string name;
   const char* button;
-  std::string library;  // a faulty library, kNoFile or kNotALibrary
+  std::string library;  // a faulty library, kNoFile, kNotALibrary or kOtherWidth
   Outcome outcome;
   // Parts of the message; "{path}" stands for the library's path.
   std::vector<std::string> saying;
@@ -73,7 +75,14 @@ inline std::vector<LibraryFaultCase> LibraryFaultCases() {
     const bool read = std::string(button) == "cmdIDRead";
     const std::string call = read ? "MF_Getsnr" : "MF_Write";
     add(button, kNoFile, Outcome::Error, {"The reader cannot be used", "could not be loaded", "{path}"});
-    add(button, kNotALibrary, Outcome::Error, {"could not be loaded", "{path}"});
+    add(button, kNotALibrary, Outcome::Error,
+        {"could not be loaded", "{path} is not a library at all, but another kind of file under its name."});
+    const std::string own = std::to_string(ProgramCode().bits);
+    const std::string other = ProgramCode().bits == 64 ? "32" : "64";
+    add(button, kOtherWidth, Outcome::Error,
+        {"could not be loaded", "{path} is a " + other + "-bit library; this program is " + own +
+                                    "-bit and needs the reader vendor's " + own + "-bit " + READER_LIBRARY_FILE_NAME +
+                                    "."});
     // Each entry point is bound at its own first call: Read needs no MF_Write.
     if (read) {
       add(button, "without_MF_Write", Outcome::CardShown, {});
@@ -122,6 +131,8 @@ struct WindowOnReaderFolder {
       folder.Remove();
     } else if (library == kNotALibrary) {
       folder.PutNotALibrary();
+    } else if (library == kOtherWidth) {
+      folder.Put(ProgramFolder() / OTHER_WIDTH_READER);
     } else {
       folder.Put(FaultyLibrary(library));
     }

@@ -63,6 +63,7 @@ class RecordingReaderFolder : public ReaderFolder {
 
   // The library's record and card; only once it is in the folder.
   const RecordingLibraryView& view() const { return *view_; }
+  RecordingLibraryView& view() { return *view_; }
 
  private:
   std::unique_ptr<RecordingLibraryView> view_;

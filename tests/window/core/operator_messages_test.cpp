@@ -8,6 +8,10 @@
 namespace tarnix {
 namespace {
 
+using Cause = LibraryLoadFailure::Cause;
+constexpr MachineCode kX86{32, "x86"};
+constexpr MachineCode kX64{64, "x86-64"};
+
 // Each message whole, as the operator reads it, with its kind.
 TEST(OperatorMessages, SayWhatHappenedAndWhatToDo) {
   const struct {
@@ -24,11 +28,24 @@ TEST(OperatorMessages, SayWhatHappenedAndWhatToDo) {
       {CardNotWritten(-3), MessageKind::Warning,
        "The card was not written: the reader answered with status -3. Check that a card that is not locked lies "
        "on the reader, then press Write again."},
-      {ReaderUnusable(ReaderLibraryError::NotLoaded("MF1.dll", {"C:\\a\\MF1.dll: not found (error 126)",
-                                                                "C:\\b\\MF1.dll: not found (error 126)."})),
+      {ReaderUnusable(ReaderLibraryError::NotLoaded(
+           "MF1.dll", {{"C:\\a\\MF1.dll", Cause::System, "not found (error 126)", {}, kX86},
+                       {"C:\\b\\MF1.dll", Cause::System, "not found (error 126).", {}, kX86}})),
        MessageKind::Error,
        "The reader cannot be used. The reader library MF1.dll could not be loaded. C:\\a\\MF1.dll: not found "
        "(error 126). C:\\b\\MF1.dll: not found (error 126)."},
+      {ReaderUnusable(ReaderLibraryError::NotLoaded(
+           "MF1.dll", {{"C:\\a\\MF1.dll", Cause::OtherWidth, "Bad EXE format (error 193)", kX64, kX86},
+                       {"C:\\b\\MF1.dll", Cause::NotALibrary, "Bad EXE format (error 193)", {}, kX86}})),
+       MessageKind::Error,
+       "The reader cannot be used. The reader library MF1.dll could not be loaded. C:\\a\\MF1.dll is a 64-bit "
+       "library; this program is 32-bit and needs the reader vendor's 32-bit MF1.dll. C:\\b\\MF1.dll is not a "
+       "library at all, but another kind of file under its name."},
+      {ReaderUnusable(ReaderLibraryError::NotLoaded(
+           "libMF1.so", {{"/opt/libMF1.so", Cause::OtherProcessor, "wrong machine", {64, "ARM64"}, kX64}})),
+       MessageKind::Error,
+       "The reader cannot be used. The reader library libMF1.so could not be loaded. /opt/libMF1.so is a library "
+       "for ARM64 processors; this program runs on x86-64 and needs the reader vendor's libMF1.so for x86-64."},
       {ReaderUnusable(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "MF_Write")), MessageKind::Error,
        "The reader cannot be used for this command. The reader library /opt/libMF1.so has no entry point "
        "MF_Write."},

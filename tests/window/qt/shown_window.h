@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QString>
 #include <QTest>
 
@@ -43,7 +45,48 @@ struct ShownWindow {
     return control;
   }
 
-  void Click(const std::string& name) { QTest::mouseClick(Find(Str(name)), Qt::LeftButton); }
+  // A press of the mouse on the control; then the event loop runs what
+  // waits, as it would before the operator's next move.
+  void Click(const std::string& name) {
+    QTest::mouseClick(Find(Str(name)), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+
+  // A click that waits in the queue, as one made while the window did not
+  // respond: handled once the event loop runs.
+  void ClickLater(const std::string& name) {
+    QWidget* control = Find(Str(name));
+    const QPointF inside(control->width() / 2, control->height() / 2);
+    const QPointF global = control->mapToGlobal(inside.toPoint());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QCoreApplication::postEvent(control, new QMouseEvent(type, inside, global, Qt::LeftButton, held, Qt::NoModifier));
+    }
+  }
+
+  // The key held down on the control, as an X server sends it when the
+  // program has not asked it to mark repeats: a press, then for each repeat
+  // a release and a press with one time stamp, then the release. Qt
+  // recognises some such pairs as repeats, but not those whose press has not
+  // reached it as it handles the release; here every other one.
+  void HoldKey(const std::string& name, Qt::Key key, int repeats) {
+    QWidget* control = Find(Str(name));
+    control->setFocus(Qt::TabFocusReason);
+    quint64 time = 100000;
+    const auto send = [control, key](QEvent::Type type, quint64 at, bool recognised) {
+      QKeyEvent event(type, key, Qt::NoModifier, QStringLiteral(" "), recognised);
+      event.setTimestamp(at);
+      QApplication::sendEvent(control, &event);
+    };
+    send(QEvent::KeyPress, time, false);
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+      time += repeat == 0 ? 500 : 33;
+      const bool recognised = repeat % 2 == 1;
+      send(QEvent::KeyRelease, time, recognised);
+      send(QEvent::KeyPress, time, recognised);
+    }
+    send(QEvent::KeyRelease, time + 20, false);
+  }
 
   void Type(const std::string& entry, const std::string& text) {
     auto* edit = Find<QLineEdit>(Str(entry));

@@ -61,6 +61,19 @@ class WindowCommandsTest : public QObject {
     VERIFY_NO_FINDINGS(MissingLibraryIsNamedAndFoundOnceItIsThere<ShownWindow>(button.toStdString()));
   }
 
+  // Qt presses a button outside a dialog with Space only.
+  void heldSpaceWritesOneCard() { VERIFY_NO_FINDINGS(HeldKeyWritesOneCard<ShownWindow>(Qt::Key_Space)); }
+
+  void pressDuringWriteIsDropped_data() {
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("delivered by the library") << true;
+    QTest::newRow("waiting in the queue") << false;
+  }
+  void pressDuringWriteIsDropped() {
+    QFETCH(bool, delivered);
+    VERIFY_NO_FINDINGS(PressDuringWriteIsDropped<ShownWindow>(delivered));
+  }
+
   void readThenWriteCopiesTheCard_data() {
     AddRows(kCopiedCards, [](const auto& copied) { return std::string(copied.first); });
   }

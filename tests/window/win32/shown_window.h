@@ -44,16 +44,38 @@ struct ShownWindow {
   // Runs what is waiting in the thread's queue as the program's loop would.
   void Pump() {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (window.HandleKeyboard(message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) window.HandleMessage(message);
   }
 
   // A press of the mouse on the control.
   void Click(const std::string& name) {
     SendMessageW(Find(name), BM_CLICK, 0, 0);
+    Pump();
+  }
+
+  // A click that waits in the queue, as one made while the window did not
+  // respond: handled once messages are taken from the queue again.
+  void ClickLater(const std::string& name) {
+    HWND control = Find(name);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  }
+
+  // The key held down on the control, as Windows sends it: a key-down, then
+  // a key-down with the key's previous state set (bit 30) for each repeat,
+  // then the key-up; each handled before the next comes, as time passes
+  // between them.
+  void HoldKey(const std::string& name, WPARAM key, int repeats) {
+    TabTo(name);
+    constexpr LPARAM kOnce = 1;
+    constexpr LPARAM kWasDown = LPARAM{1} << 30;
+    PostMessageW(GetFocus(), WM_KEYDOWN, key, kOnce);
+    Pump();
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+      PostMessageW(GetFocus(), WM_KEYDOWN, key, kOnce | kWasDown);
+      Pump();
+    }
+    PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
     Pump();
   }
 
@@ -68,6 +90,13 @@ struct ShownWindow {
   }
   void Type(const cases::Texts& texts) {
     for (const auto& [entry, text] : texts) Type(entry, text);
+  }
+
+  // The focus moved to the control with Tab, as an operator moves it: the
+  // dialog keyboard makes a button reached so the one Enter presses.
+  void TabTo(const std::string& name) {
+    for (std::size_t tabs = 0; tabs < ControlLayout().size() && Focused() != name; ++tabs) Key(VK_TAB);
+    EXPECT_EQ(Focused(), name);
   }
 
   // A key pressed and let go on the control that has the focus, through the

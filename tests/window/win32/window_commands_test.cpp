@@ -68,6 +68,21 @@ TEST(WindowCommandsTest, ReadThenWriteCopiesTheCard) {
   }
 }
 
+// Enter and Space both press a button on Windows; held, each writes once.
+TEST(WindowCommandsTest, HeldKeyWritesOneCard) {
+  for (const WPARAM key : {VK_RETURN, VK_SPACE}) {
+    SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Space");
+    VERIFY_NO_FINDINGS(HeldKeyWritesOneCard<ShownWindow>(key));
+  }
+}
+
+TEST(WindowCommandsTest, PressDuringWriteIsDropped) {
+  for (const bool delivered : {true, false}) {
+    SCOPED_TRACE(delivered ? "delivered by the library" : "waiting in the queue");
+    VERIFY_NO_FINDINGS(PressDuringWriteIsDropped<ShownWindow>(delivered));
+  }
+}
+
 TEST(ReaderFaultsTest, ReadShowsOnlyWhatTheCardsBytesSay) {
   VERIFY_NO_FINDINGS(ReadShowsOnlyWhatTheCardsBytesSay<ShownWindow>());
 }

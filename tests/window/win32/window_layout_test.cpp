@@ -114,7 +114,9 @@ TEST_F(WindowLayoutTest, WindowAsDesignedAtTheDesktopsDpi) {
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
 }
 
-TEST_F(WindowLayoutTest, EveryControlFollowsTheLayout) {
+// Every control of the table in its place, of its class and style, with its
+// caption and its font, as the window is laid out at dpi.
+void ExpectEveryControlAsDesigned(ShownWindow& shown, int dpi) {
   for (const PlacedControl* placed : Controls()) {
     SCOPED_TRACE(std::string(placed->name));
     HWND control = shown.Find(std::string(placed->name));
@@ -140,6 +142,46 @@ TEST_F(WindowLayoutTest, EveryControlFollowsTheLayout) {
       EXPECT_EQ(font.lfWeight, placed->bold ? FW_BOLD : FW_NORMAL);
     }
   }
+}
+
+SIZE ClientSize(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
+
+TEST_F(WindowLayoutTest, EveryControlFollowsTheLayout) { ExpectEveryControlAsDesigned(shown, dpi); }
+
+// Dragged to a monitor of another scale and back, as Windows does it: it
+// asks the window's size at the new DPI, then tells the new DPI with a
+// place of that size. Each time the window goes where Windows suggests, its
+// client area is the design's, exactly (even where the frame does not scale
+// as its metrics say, as under Wine), and every control is laid out again
+// with fonts of the new DPI.
+TEST_F(WindowLayoutTest, LaidOutAgainAtEachNewDpi) {
+  HWND window = shown.window.handle();
+  const SIZE designedClient = ClientSize(window);
+  for (const int newDpi : {dpi == 96 ? 144 : 96, dpi}) {
+    SCOPED_TRACE(newDpi);
+    SIZE size{};
+    ASSERT_TRUE(SendMessageW(window, 0x02E4 /* WM_GETDPISCALEDSIZE */, newDpi, reinterpret_cast<LPARAM>(&size)));
+    RECT suggested{40, 30, 40 + size.cx, 30 + size.cy};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested));
+    shown.Pump();
+
+    EXPECT_EQ(shown.window.Dpi(), newDpi);
+    RECT placed;
+    GetWindowRect(window, &placed);
+    EXPECT_EQ(placed.left, suggested.left);
+    EXPECT_EQ(placed.top, suggested.top);
+    const SIZE client = ClientSize(window);
+    EXPECT_EQ(client.cx, TwipsToPixels(WindowLayout().width, newDpi));
+    EXPECT_EQ(client.cy, TwipsToPixels(WindowLayout().height, newDpi));
+    ExpectEveryControlAsDesigned(shown, newDpi);
+  }
+  const SIZE back = ClientSize(window);
+  EXPECT_EQ(back.cx, designedClient.cx);
+  EXPECT_EQ(back.cy, designedClient.cy);
 }
 
 // The face Windows puts in for the designed one must not cut off any
@@ -193,9 +235,14 @@ TEST_F(WindowLayoutTest, InitialState) {
   for (const auto& [entry, text] : cases::kInitialTexts) {
     EXPECT_GE(static_cast<unsigned long>(SendMessageW(shown.Find(entry), EM_GETLIMITTEXT, 0, 0)), 0x7FFFFFFEUL);
   }
-  const std::wstring longText(40000, L'7');
-  SetWindowTextW(shown.Find("txtIDWG27"), longText.c_str());
-  EXPECT_EQ(shown.Text("txtIDWG27"), WideToUtf8(longText));
+  // Typed past an edit's default limit (30,000 characters in Wine, which
+  // runs this test), which setting the text directly ignores.
+  HWND edit = shown.Find("txtIDWG27");
+  const std::wstring lead(29998, L'7');
+  SetWindowTextW(edit, lead.c_str());
+  SendMessageW(edit, EM_SETSEL, lead.size(), lead.size());
+  for (int typed = 0; typed < 4; ++typed) SendMessageW(edit, WM_CHAR, L'8', 1);
+  EXPECT_EQ(shown.Text("txtIDWG27"), WideToUtf8(lead + L"8888"));
 }
 
 TEST_F(WindowLayoutTest, OptionsFormOneExclusiveGroup) {
@@ -221,8 +268,9 @@ std::vector<std::string> Tabbing(ShownWindow& shown, std::size_t times, bool bac
   return visited;
 }
 
-// The controls are stacked in the tab order, as in the Qt window; Tab stops
-// at each of them, at the options only on the selected one, and goes round.
+// The controls are stacked in the tab order both windows share; Tab stops
+// at each of them, at the options only on the selected one (the Windows
+// convention), and goes round.
 TEST_F(WindowLayoutTest, TabRunsThroughTheTabOrder) {
   std::vector<std::string> stacked;
   for (HWND child = GetWindow(shown.window.handle(), GW_CHILD); child != nullptr;

@@ -1,0 +1,22 @@
+#include "held_key_filter.h"
+
+#include <QKeyEvent>
+
+namespace tarnix {
+
+bool HeldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+    return QObject::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  if (event->type() == QEvent::KeyRelease) {
+    releasedKey_ = key->key();
+    releasedAt_ = key->timestamp();
+    return false;
+  }
+  // Events made by a program rather than a keyboard carry no time (0).
+  const bool stampedAsTheRelease = key->timestamp() != 0 && key->key() == releasedKey_ && key->timestamp() == releasedAt_;
+  return key->isAutoRepeat() || stampedAsTheRelease;
+}
+
+}  // namespace tarnix

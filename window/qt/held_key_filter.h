@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+namespace tarnix {
+
+// Keeps a key held down on a button from pressing it again and again. Qt
+// marks the repeats it recognises and its buttons ignore them; but an X
+// server sends each repeat as a release and a press with one time stamp,
+// and Qt takes the pair for a new press whenever the press has not reached
+// it yet as it handles the release. A press stamped with the time of the
+// release just before it is such a repeat, as no hand lets go and presses
+// again within the same millisecond; it is dropped here.
+class HeldKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  int releasedKey_ = 0;
+  unsigned long long releasedAt_ = 0;
+};
+
+}  // namespace tarnix
