@@ -7,7 +7,7 @@
 #   make fuzz-check replay the fuzz corpus, then fuzz for a minute
 #   make fuzz       fuzz until stopped (or for FUZZ_SECONDS), keeping findings
 #   make windows-check    cross-build the Windows program for 32 and 64 bits, run its tests under Wine
-#   make windows-check32  the tests of the 32-bit build, and the installed 32-bit program, under 32-bit Wine (release check; slow)
+#   make windows-check32  the tests of the 32-bit build, and the installed 32-bit program, under 32-bit Wine (slow)
 #   make windows-release  the 32-bit build's zip, MSI and SHA256SUMS in build/windows-i686/
 #                         (signed with SIGNING_CERTIFICATE=file.p12 SIGNING_PASSWORD_FILE=file [TIMESTAMP_URL=url])
 #   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine, signing
@@ -138,8 +138,9 @@ fuzz: fuzz-build
 	exit $$status
 
 # The Windows program; see docs/windows.md. Both widths are built and their
-# tests run under Wine: the 64-bit ones under wine64, the 32-bit build, the
-# one that ships, is checked for what can be checked without running it.
+# tests run under Wine: the 64-bit ones under wine64; the 32-bit build, the
+# one that ships, is checked here for what can be checked without running
+# it, and run by windows-check32 under the 32-bit Wine.
 .PHONY: windows-deps windows-check windows-check32 windows-check32-deps
 
 windows-deps:

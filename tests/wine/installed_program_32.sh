@@ -27,7 +27,7 @@ export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
-/usr/lib/wine/wine64 wineboot --init </dev/null
+. "$here/prefix.sh"
 /usr/lib/wine/wine64 msiexec /i "$(/usr/lib/wine/wine64 winepath -w "${msis[0]}")" /qn </dev/null
 /usr/lib/wine/wineserver --wait
 folder="$WINEPREFIX/drive_c/Program Files (x86)/Tarnix"

@@ -47,7 +47,7 @@ struct ShownOnXServer : ShownWindow {
     // The event loop as the program runs it, taking each event as it comes.
     QProcess xdotool;
     QEventLoop loop;
-    QObject::connect(&xdotool, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&xdotool, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
     xdotool.start(QStringLiteral("xdotool"),
                   {"keydown", "space", "sleep", QString::number(seconds), "keyup", "space"});
     QVERIFY2(xdotool.waitForStarted(), "xdotool did not start");
