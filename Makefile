@@ -8,11 +8,13 @@
 #   make fuzz       fuzz until stopped (or for FUZZ_SECONDS), keeping findings
 #   make windows-check    cross-build the Windows program for 32 and 64 bits, run its tests under Wine
 #   make windows-check32  the tests of the 32-bit build, and the installed 32-bit program, under 32-bit Wine (slow)
-#   make windows-release  the 32-bit build's zip and MSI in build/windows-i686/
-#   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine
-#   make bench      start-up against an empty window, command cost, a run of 10,000 writes
+#   make windows-release  the 32-bit build's zip, MSI and SHA256SUMS in build/windows-i686/
+#                         (signed with SIGNING_CERTIFICATE=file.p12 SIGNING_PASSWORD_FILE=file [TIMESTAMP_URL=url])
+#   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine, signing
+#   make release-reproducibility-check  the releases built in two fresh clones, compared byte for byte
+#   make bench      start-up against the same controls made by the toolkit alone, command cost, a run of 10,000 writes
 #   make install    install into PREFIX (default /usr/local)
-#   make package    build the Debian package into build/<preset>/package/
+#   make package    build the Debian package and its SHA256SUMS into build/<preset>/package/
 #   make package-check  build the package, check it with lintian, unpack it and start it
 #
 # Each entry point installs the Debian packages it needs, and only those.
@@ -46,9 +48,12 @@ PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream xdotool
 # to run the tests, an X server for the Windows window's, and the locales'
 # sources to run Wine in German.
 WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth locales
-# wixl builds the Windows installer; msitools' msiinfo reads it back.
-WINDOWS_RELEASE_PACKAGES := wixl
-WINDOWS_RELEASE_CHECK_PACKAGES := msitools
+# wixl builds the Windows installer and libmsi's Python bindings stamp its
+# package code and dates; zip packs the zip; osslsigncode signs when a
+# certificate is given. The check reads the installer back with msiinfo, and
+# signs a release with a certificate openssl makes.
+WINDOWS_RELEASE_PACKAGES := wixl python3-gi gir1.2-libmsi-1.0 zip
+WINDOWS_RELEASE_CHECK_PACKAGES := msitools osslsigncode openssl
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
@@ -164,17 +169,33 @@ windows-check32-deps: windows-deps
 	/usr/lib/wine/wine --version >/dev/null 2>&1 || $(MAKE) --no-print-directory install-packages LIST=qemu-user
 
 # The zip and the MSI of the 32-bit build, and their check; see
-# packaging/windows/.
-.PHONY: windows-release windows-release-check
+# packaging/windows/ and docs/windows.md. Only what ships is built. The
+# signing settings reach the packing as absolute paths, under names of its
+# own: make passes its command line's variables on to the build's make, which
+# would hand the packing them as given. The password stays in its file.
+.PHONY: windows-release windows-release-check release-reproducibility-check
+SIGNING_CERTIFICATE ?=
+SIGNING_PASSWORD_FILE ?=
+TIMESTAMP_URL ?=
 
 windows-release: windows-deps
-	$(call install-missing,$(WINDOWS_RELEASE_PACKAGES))
-	cmake --preset windows-i686 && cmake --build --preset windows-i686 --parallel $(JOBS)
-	cmake --build --preset windows-i686 --target windows_release
+	$(call install-missing,$(WINDOWS_RELEASE_PACKAGES) $(if $(SIGNING_CERTIFICATE),osslsigncode))
+	cmake --preset windows-i686
+	TARNIX_SIGNING_CERTIFICATE='$(if $(SIGNING_CERTIFICATE),$(abspath $(SIGNING_CERTIFICATE)))' \
+	TARNIX_SIGNING_PASSWORD_FILE='$(if $(SIGNING_PASSWORD_FILE),$(abspath $(SIGNING_PASSWORD_FILE)))' \
+	TARNIX_TIMESTAMP_URL='$(TIMESTAMP_URL)' \
+	  cmake --build --preset windows-i686 --parallel $(JOBS) --target windows_release
 
 windows-release-check: windows-release
 	$(call install-missing,$(WINDOWS_RELEASE_CHECK_PACKAGES))
 	packaging/windows/check-release.sh build/windows-i686
+
+# The releases built in two fresh clones of the last commit and compared;
+# diffoscope, installed when something differs, shows what. See
+# docs/checks.md.
+release-reproducibility-check:
+	$(call install-missing,git)
+	packaging/check-reproducibility.sh
 
 # make install-packages LIST="a b": what the targets above call for a list
 # decided while they run.
@@ -200,10 +221,12 @@ PACKAGE_DIR := $(BUILD_DIR)/package
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
+# The modes of the archive members cpack writes follow the umask.
 package: build
 	$(call install-missing,$(PACKAGE_PACKAGES))
-	rm -f $(PACKAGE_DIR)/*.deb
-	cpack --config $(BUILD_DIR)/CPackConfig.cmake
+	rm -f $(PACKAGE_DIR)/*.deb $(PACKAGE_DIR)/SHA256SUMS
+	umask 022 && cpack --config $(BUILD_DIR)/CPackConfig.cmake
+	cd $(PACKAGE_DIR) && sha256sum *.deb >SHA256SUMS
 
 package-check: package
 	packaging/check-package.sh $(PACKAGE_DIR)

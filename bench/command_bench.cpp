@@ -1,6 +1,7 @@
 // The cost of one command of our own code: the press of Read or Write on the
-// window, through the command to a reader that answers at once, without the
-// repaint the event loop does afterwards.
+// window, through the command to a reader that answers at once. A press ends
+// by handling the input that waited while its command ran, which in Qt also
+// runs the repaint of an entry whose text the command changed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-// The toolkit's floor for start-up: an empty window of the operator window's
-// size and title, shown the way the program shows its window. Built a second
-// time with one text entry, which brings in what any window showing text
-// pays for (fonts, text shaping, accessibility), to tell that apart from
-// what the operator window adds.
+// For information beside the window of the same widgets: the toolkit's floor
+// for start-up, an empty window of the operator window's size and title,
+// shown the way the program shows its window. Built a second time with one
+// text entry, which brings in what any window showing text pays for (fonts,
+// text shaping, accessibility) before its controls.
 #include <QApplication>
 #include <QLineEdit>
 #include <QString>

@@ -3,45 +3,57 @@
 
     run_bench.py BIN_FOLDER [WINDOWS_32_BIN_FOLDER WINDOWS_64_BIN_FOLDER]
 
-Start-up: the program, the reference window (an empty window of the same
-size and title) and the same with one text entry are each started STARTS
-times, in turn, under one Xvfb; window_map_probe times each from start until
-its window is mapped and reads its peak resident memory and processor time
-then. The targets are ratios to the empty window; the window with one entry
-shows how much of the difference any window showing text pays. Commands: command_bench
-(Google Benchmark) and write_run, on the offscreen platform. Times are
-reported against the targets, never asserted.
+Start-up: the program and what it is held against, each started STARTS
+times under one Xvfb, in rounds of one start of each; window_map_probe
+times each from start until its window is mapped and reads its peak
+resident memory and processor time then. The targets are ratios to the same
+controls made by the toolkit alone (reference_controls_window), each the
+median of the ratios within a round; an empty window of the same size and
+title, and the same with one text entry, are shown for information.
+Commands: command_bench (Google Benchmark) and write_run, on the offscreen
+platform. Times are reported against the targets, never asserted.
 
 Given the two Windows builds' bin folders, also the Windows program against
-an empty Win32 window built with the same compiler and flags: the size of
-the 32-bit tarnix.exe stripped, as it ships, and the start-up of the 64-bit
-one under wine64 to its window mapped, STARTS times each, in turn.
+the same in Win32, built with the same compiler and flags (the controls made
+by the dialog manager from a template): the size of the 32-bit tarnix.exe
+stripped, as it ships, and the start-up of the 64-bit one under wine64 to
+its window mapped, started in the same way, with the peak memory and
+processor time of the process Wine runs it in.
 """
 
 import json
 import os
+import random
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 
-STARTS = 15
+# Enough that the medians hold still on a machine others are building on:
+# the programs' own differences are a few per cent.
+STARTS = 100
 TITLE = "Tarnix V2"
-# The program, then what it is measured against.
-PROGRAMS = {"tarnix": "tarnix", "reference_window": "empty window",
-            "reference_entry_window": "one-entry window"}
+# The program, then what it is held against: the first of these carries the
+# targets, the others show what a window pays before its controls.
+PROGRAMS = {"tarnix": "tarnix", "reference_controls_window": "same controls",
+            "reference_window": "empty window", "reference_entry_window": "one-entry window"}
+PROGRAM = "tarnix"
+BASELINES = [name for name in PROGRAMS if name != PROGRAM]
 
-# Targets to report against: ratios to the reference window, microseconds of
-# our own work per command.
-STARTUP_RATIO_TARGET = 1.15
-MEMORY_RATIO_TARGET = 1.10
+# Targets to report against: ratios to the same controls, microseconds of our
+# own work per command.
+STARTUP_RATIO_TARGET = 1.05
+MEMORY_RATIO_TARGET = 1.05
 COMMAND_TARGET_US = 500.0
 WINDOWS_SIZE_TARGET = 1.5 * 1024 * 1024
-WINDOWS_STARTUP_RATIO_TARGET = 1.2
 WINE = "/usr/lib/wine/wine64"
-WINDOWS_PROGRAMS = {"tarnix": "tarnix.exe", "reference_window": "empty window",
-                    "reference_entry_window": "one-entry window"}
+WINESERVER = "/usr/lib/wine/wineserver"
+# The start-up measures: the column of the probe's output, its scale to the
+# unit, the unit and the target.
+STARTUP_MEASURES = (("start-up to window mapped", 0, 1, "ms", STARTUP_RATIO_TARGET),
+                    ("processor time until then", 2, 1, "ms", STARTUP_RATIO_TARGET),
+                    ("peak memory (VmHWM)", 1, 1 / 1024, "MiB", MEMORY_RATIO_TARGET))
 
 
 def environment(runtime_dir, **variables):
@@ -84,28 +96,35 @@ def run(command, environment=None):
                           check=True, text=True).stdout
 
 
-def start_up(bin_folder, runtime_dir):
+def probe_starts(probe, commands, environment):
     """(milliseconds to the mapped window, peak KiB, processor milliseconds)
-    of each start, per program."""
-    probe = os.path.join(bin_folder, "window_map_probe")
-    programs = {name: os.path.join(bin_folder, name) for name in PROGRAMS}
-    samples = {name: [] for name in programs}
-    with Xvfb(runtime_dir) as server:
-        # One start each first, not counted: the first start of a program
-        # reads its files from disk rather than from the cache.
-        for rounds, keep in ((1, False), (STARTS, True)):
-            for _ in range(rounds):
-                for name, program in programs.items():
-                    milliseconds, peak_kib, processor = run([probe, TITLE, program], server.environment).split()
-                    if keep:
-                        samples[name].append((float(milliseconds), int(peak_kib), float(processor)))
+    of each start, per program; each round starts every program once."""
+    samples = {name: [] for name in commands}
+    # Each round in another order, so that no program always follows the
+    # same one.
+    order = random.Random(0)
+    # One start each first, not counted: the first start of a program reads
+    # its files from disk rather than from the cache.
+    for rounds, keep in ((1, False), (STARTS, True)):
+        for _ in range(rounds):
+            for name in order.sample(list(commands), len(commands)):
+                command = commands[name]
+                milliseconds, peak_kib, processor = run([probe, TITLE] + command, environment).split()
+                if keep:
+                    samples[name].append((float(milliseconds), int(peak_kib), float(processor)))
     return samples
+
+
+def start_up(bin_folder, runtime_dir):
+    with Xvfb(runtime_dir) as server:
+        return probe_starts(os.path.join(bin_folder, "window_map_probe"),
+                            {name: [os.path.join(bin_folder, name)] for name in PROGRAMS}, server.environment)
 
 
 def stripped_sizes(windows32_folder, scratch):
     """Bytes of the 32-bit programs as they ship: stripped."""
     sizes = {}
-    for name in ("tarnix", "reference_window"):
+    for name in (PROGRAM, "reference_controls_window", "reference_window"):
         shipped = os.path.join(scratch, name + ".exe")
         run(["i686-w64-mingw32-strip", "-o", shipped, os.path.join(windows32_folder, name + ".exe")])
         sizes[name] = os.path.getsize(shipped)
@@ -113,35 +132,36 @@ def stripped_sizes(windows32_folder, scratch):
 
 
 def windows_start_up(bin_folder, windows64_folder, runtime_dir):
-    """Milliseconds to the mapped window of each start under wine64, per
-    program, each stripped as it ships. The Wine server is kept running
-    throughout, so that no start pays for starting it; Wine manages the
-    windows itself, as there is no window manager to wait for."""
-    probe = os.path.join(bin_folder, "window_map_probe")
-    samples = {name: [] for name in WINDOWS_PROGRAMS}
-    programs = {}
-    for name in WINDOWS_PROGRAMS:
-        programs[name] = os.path.join(runtime_dir, name + "-64.exe")
-        run(["x86_64-w64-mingw32-strip", "-o", programs[name], os.path.join(windows64_folder, name + ".exe")])
+    """The probe's figures of each start under wine64, per program, each
+    stripped as it ships. wine64 runs the program in the process it starts,
+    so the probe reads that process's peak memory and processor time; the
+    Wine server's and the X server's work are not in them. The Wine server is
+    kept running throughout, so that no start pays for starting it; Wine
+    manages the windows itself, as there is no window manager to wait for."""
+    commands = {}
+    for name in PROGRAMS:
+        program = os.path.join(runtime_dir, name + "-64.exe")
+        run(["x86_64-w64-mingw32-strip", "-o", program, os.path.join(windows64_folder, name + ".exe")])
+        commands[name] = [WINE, program]
     with Xvfb(runtime_dir) as server:
         wine = dict(server.environment, WINEPREFIX=os.path.join(runtime_dir, "wine-prefix"), WINEDEBUG="-all",
                     WINEDLLOVERRIDES="mscoree,mshtml=")
         run([WINE, "wineboot", "--init"], wine)
-        run([WINE, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N",
-             "/f"], wine)
-        wineserver = subprocess.Popen(["/usr/lib/wine/wineserver", "--foreground", "--persistent"], env=wine)
+        # The server wineboot started would go with the prefix's last
+        # process, and would keep a second, persistent one from starting:
+        # ended by its own command, it saves the prefix before it goes, and
+        # one that stays for the whole run takes its place.
+        run([WINESERVER, "--kill"], wine)
+        # Returns once it serves; its output goes nowhere, as it outlives the
+        # command.
+        subprocess.run([WINESERVER, "--persistent"], env=wine, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, check=True)
         try:
-            for rounds, keep in ((1, False), (STARTS, True)):
-                for _ in range(rounds):
-                    for name, program in programs.items():
-                        milliseconds = run([probe, TITLE, WINE, program], wine).split()[0]
-                        if keep:
-                            samples[name].append(float(milliseconds))
+            run([WINE, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d",
+                 "N", "/f"], wine)
+            return probe_starts(os.path.join(bin_folder, "window_map_probe"), commands, wine)
         finally:
-            # Ended by its own command, it saves the prefix before it goes.
-            subprocess.run(["/usr/lib/wine/wineserver", "--kill"], env=wine, check=False)
-            wineserver.wait()
-    return samples
+            subprocess.run([WINESERVER, "--kill"], env=wine, check=False)
 
 
 def command_costs(bin_folder, runtime_dir):
@@ -170,6 +190,25 @@ def verdict(met):
     return "met" if met else "MISSED"
 
 
+def start_up_rows(samples, prefix):
+    """One row per measure and baseline: the program's median, the
+    baseline's, and the median of the ratios of the program's start to the
+    baseline's within each round, which leaves out most of what other work on
+    the machine does to both; the first baseline judged against the
+    measure's target."""
+    rows = []
+    for label, column, scale, unit, target in STARTUP_MEASURES:
+        values = {name: [sample[column] * scale for sample in samples[name]] for name in PROGRAMS}
+        ours = values[PROGRAM]
+        for index, baseline in enumerate(BASELINES):
+            ratio = statistics.median(mine / theirs for mine, theirs in zip(ours, values[baseline]))
+            judged = index == 0
+            rows.append((prefix + label if judged else "", spread(ours, unit) if judged else "",
+                         PROGRAMS[baseline] + " " + spread(values[baseline], unit), "%.2f" % ratio,
+                         "<= %.2f" % target if judged else "", verdict(ratio <= target) if judged else ""))
+    return rows
+
+
 def main():
     if len(sys.argv) not in (2, 4):
         sys.exit(__doc__)
@@ -187,20 +226,7 @@ def main():
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
     rows = [("Measure", "tarnix", "baseline", "ratio", "target", "result")]
-
-    for label, column, scale, unit, target in (
-            ("start-up to window mapped", 0, 1, "ms", STARTUP_RATIO_TARGET),
-            ("processor time until then", 2, 1, "ms", None),
-            ("peak memory (VmHWM)", 1, 1 / 1024, "MiB", MEMORY_RATIO_TARGET)):
-        values = {name: [sample[column] * scale for sample in samples[name]] for name in PROGRAMS}
-        ours = values["tarnix"]
-        for index, baseline in enumerate(("reference_window", "reference_entry_window")):
-            ratio = statistics.median(ours) / statistics.median(values[baseline])
-            judged = target is not None and index == 0
-            rows.append((label if index == 0 else "",
-                         spread(ours, unit) if index == 0 else "",
-                         PROGRAMS[baseline] + " " + spread(values[baseline], unit), "%.2f" % ratio,
-                         "<= %.2f" % target if judged else "", verdict(ratio <= target) if judged else ""))
+    rows += start_up_rows(samples, "")
 
     for name, label in (("ReadCommand", "Read command"), ("WriteCommandAdd1", "Write command, ADD 1")):
         cost = costs[name]
@@ -219,26 +245,26 @@ def main():
                  "%+.0f B/card after the first %d" % (per_card, writes["span"])))
 
     if windows:
-        ours, floor = sizes["tarnix"], sizes["reference_window"]
-        rows.append(("Windows: tarnix.exe, 32-bit, stripped", "%.0f KiB" % (ours / 1024),
-                     "empty window %.0f KiB" % (floor / 1024), "%.2f" % (ours / floor),
-                     "< %.1f MiB" % (WINDOWS_SIZE_TARGET / 1024 / 1024), verdict(ours < WINDOWS_SIZE_TARGET)))
-        ours = windows_samples["tarnix"]
-        for index, baseline in enumerate(("reference_window", "reference_entry_window")):
-            ratio = statistics.median(ours) / statistics.median(windows_samples[baseline])
+        ours = sizes[PROGRAM]
+        for index, baseline in enumerate(("reference_controls_window", "reference_window")):
             judged = index == 0
-            rows.append(("Windows: start-up under wine64" if judged else "", spread(ours, "ms") if judged else "",
-                         WINDOWS_PROGRAMS[baseline] + " " + spread(windows_samples[baseline], "ms"), "%.2f" % ratio,
-                         "<= %.2f" % WINDOWS_STARTUP_RATIO_TARGET if judged else "",
-                         verdict(ratio <= WINDOWS_STARTUP_RATIO_TARGET) if judged else ""))
+            rows.append(("Windows: tarnix.exe, 32-bit, stripped" if judged else "",
+                         "%.0f KiB" % (ours / 1024) if judged else "",
+                         "%s %.0f KiB" % (PROGRAMS[baseline], sizes[baseline] / 1024),
+                         "%.2f" % (ours / sizes[baseline]),
+                         "< %.1f MiB" % (WINDOWS_SIZE_TARGET / 1024 / 1024) if judged else "",
+                         verdict(ours < WINDOWS_SIZE_TARGET) if judged else ""))
+        rows += start_up_rows(windows_samples, "Windows under wine64: ")
 
     widths = [max(len(row[column]) for row in rows) for column in range(len(rows[0]))]
     for index, row in enumerate(rows):
         print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
         if index == 0:
             print("  ".join("-" * width for width in widths))
-    print("\nStart-up: median (min..max) of %d starts each, in turn, under Xvfb. Commands: median of 5"
-          " repetitions, offscreen, reader answering at once, repaint not included." % STARTS)
+    print("\nStart-up: median (min..max) of %d starts each, one of each program per round, under Xvfb; ratio:"
+          " median of the ratios within a round."
+          " Commands: median of 5 repetitions, offscreen, reader answering at once, with the repaint a press runs"
+          " as it handles the input that waited." % STARTS)
 
 
 if __name__ == "__main__":

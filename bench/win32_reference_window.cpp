@@ -1,15 +1,15 @@
-// The Windows program's floor for start-up and size: an empty window of the
-// operator window's client size and title, made and shown the way the
-// program makes and shows its own, built with the same compiler and flags.
-// Built a second time with the program's manifest and one text entry in the
-// designed font, which brings in what any window of standard controls in the
-// desktop's visual style pays for, to tell that apart from what the operator
-// window adds.
+// For information beside the dialog of the same controls: an empty window
+// of the operator window's client size and title, made and shown the way the
+// program makes and shows its own, built with the same compiler and flags;
+// the floor of the program's size and start-up. Built a second time with the
+// program's manifest and one text entry in the designed font, which brings in
+// what any window of standard controls in the desktop's visual style pays for
+// before its controls.
 #include <windows.h>
 
 #include <commctrl.h>
 
-#include "control_layout.h"
+#include "control_design.h"
 
 namespace {
 
@@ -37,20 +37,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   RegisterClassExW(&windowClass);
 
   const tarnix::PlacedControl& design = tarnix::WindowLayout();
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   RECT frame{0, 0, tarnix::TwipsToPixels(design.width, tarnix::kDesignDpi),
              tarnix::TwipsToPixels(design.height, tarnix::kDesignDpi)};
-  AdjustWindowRectEx(&frame, style, FALSE, 0);
-  HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Tarnix V2", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                                nullptr);
+  AdjustWindowRectEx(&frame, tarnix::kWindowStyle, FALSE, 0);
+  HWND window =
+      CreateWindowExW(0, windowClass.lpszClassName, L"Tarnix V2", tarnix::kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
 #if defined(TARNIX_REFERENCE_WITH_ENTRY)
   HWND entry = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"00001", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 8, 8, 73, 28,
                                window, nullptr, instance, nullptr);
-  LOGFONTW font{};
-  font.lfHeight = -16;
-  font.lfWeight = FW_BOLD;
-  lstrcpyW(font.lfFaceName, L"MS Sans Serif");
+  const LOGFONTW font = tarnix::DesignedFont(tarnix::ControlFor(tarnix::EntryId::txtIDB1B0), tarnix::kDesignDpi);
   SendMessageW(entry, WM_SETFONT, reinterpret_cast<WPARAM>(CreateFontIndirectW(&font)), FALSE);
 #endif
   ShowWindow(window, showCommand);

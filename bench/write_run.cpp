@@ -1,5 +1,5 @@
 // A run of cards as an operator issues them: 10,000 writes with ADD 1
-// through the window, each followed by the event loop's repaint. Prints, as
+// through the window, the event loop let run after each. Prints, as
 // one JSON object, the time per write of the first and the last thousand and
 // the resident memory before, after the first thousand and at the end, so
 // that growth per card shows apart from what the first writes set up once.

@@ -32,8 +32,11 @@ CardIdentity PackIdentity(FormatCode code, IdentityNumber number) {
 }
 
 // WG27 to WG36: the number is split byte by byte from 2^32 down; a fraction
-// ends up in the last byte, rounded halves to even.
+// ends up in the last byte, rounded halves to even. A negative number fails,
+// also one so small (-1e-322) that every division by a place underflows to
+// zero and the last byte rounds it to 0.
 IdentityNumber SplitSingleNumber(double value) {
+  if (value < 0) throw RangeError("negative");
   constexpr double kPlaces[] = {4294967296.0, 16777216.0, 65536.0, 256.0};
   IdentityNumber number = 0;
   for (double place : kPlaces) {

@@ -3,6 +3,8 @@
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
+# CPack's Debian packages take every time from SOURCE_DATE_EPOCH.
+set(ENV{SOURCE_DATE_EPOCH} "${CPACK_TARNIX_SOURCE_DATE_EPOCH}")
 file(STRINGS "${CPACK_TARNIX_BINARIES_FILE}" binaries)
 # dpkg-shlibdeps wants to run where a debian/control is.
 set(work "${CPACK_TARNIX_SHLIBDEPS_DIR}")

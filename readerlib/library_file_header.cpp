@@ -1,7 +1,7 @@
 #include "library_file_header.h"
 
 #include <array>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 
 namespace tarnix {
@@ -30,24 +30,39 @@ std::string_view ProcessorName(std::uint16_t machine) {
   return {};
 }
 
-// Little-endian, as both formats are on every processor above.
+// Little-endian, as both formats are on every processor above. Read with
+// the C library rather than a stream, which would bring the whole of the
+// C++ streams into the statically linked Windows program for one header.
 class FileBytes {
  public:
-  explicit FileBytes(const std::filesystem::path& path) : file_(path, std::ios::binary) {}
-  bool IsOpen() const { return file_.is_open(); }
+  explicit FileBytes(const std::filesystem::path& path)
+#if defined(_WIN32)
+      : file_(_wfopen(path.c_str(), L"rb")) {
+  }
+#else
+      : file_(std::fopen(path.c_str(), "rb")) {
+  }
+#endif
+  ~FileBytes() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
 
-  std::optional<std::uint32_t> Read(std::streamoff offset, int size) {
+  bool IsOpen() const { return file_ != nullptr; }
+
+  std::optional<std::uint32_t> Read(long offset, std::size_t size) {
     std::array<unsigned char, 4> bytes{};
-    file_.clear();
-    file_.seekg(offset);
-    if (!file_.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    if (std::fseek(file_, offset, SEEK_SET) != 0 || std::fread(bytes.data(), 1, size, file_) != size) {
+      return std::nullopt;
+    }
     std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[static_cast<std::size_t>(i)];
+    for (std::size_t i = size; i-- > 0;) value = value << 8 | bytes[i];
     return value;
   }
 
  private:
-  std::ifstream file_;
+  std::FILE* file_;
 };
 
 constexpr LibraryFileHeader kNotALibrary{LibraryFileHeader::Kind::NotALibrary, {}};
@@ -58,9 +73,9 @@ constexpr LibraryFileHeader kNotALibrary{LibraryFileHeader::Kind::NotALibrary, {
 LibraryFileHeader ReadHeader(FileBytes& file) {
   if (file.Read(0, 2) != 0x5A4DU) return kNotALibrary;
   const auto pe = file.Read(0x3C, 4);
-  if (!pe || file.Read(*pe, 4) != 0x00004550U) return kNotALibrary;
-  const auto machine = file.Read(*pe + 4, 2);
-  const auto magic = file.Read(*pe + 24, 2);
+  if (!pe || file.Read(static_cast<long>(*pe), 4) != 0x00004550U) return kNotALibrary;
+  const auto machine = file.Read(static_cast<long>(*pe) + 4, 2);
+  const auto magic = file.Read(static_cast<long>(*pe) + 24, 2);
   if (!machine || (magic != 0x10BU && magic != 0x20BU)) return kNotALibrary;
   return {LibraryFileHeader::Kind::Library,
           {magic == 0x20BU ? 64 : 32, ProcessorName(static_cast<std::uint16_t>(*machine))}};

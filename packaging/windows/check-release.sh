@@ -5,7 +5,12 @@
 # importing it. The MSI, under Wine in a prefix made afresh: installed, the
 # same files as the zip, its Start-menu shortcut and its entry in the list of
 # installed programs; removed, nothing of it left and nothing else gone; a
-# later version replacing it, and it refusing to replace a later one.
+# later version replacing it, and it refusing to replace a later one; and it
+# refusing a Windows older than it supports. The release packed again from
+# the same build gives the same bytes, with the source date in every header,
+# entry and summary. Signed with a certificate made for the check, the
+# program and the MSI carry signatures osslsigncode accepts, the program
+# without its signature is the unsigned one, and the MSI installs.
 #
 #   packaging/windows/check-release.sh BUILD_DIR
 set -euo pipefail
@@ -49,7 +54,8 @@ mkdir -p "$work"
 
 unpacked=$work/zip
 mkdir "$unpacked"
-(cd "$unpacked" && cmake -E tar xf "$zip") || fail "$zip does not unpack"
+# The zip's times are local times: read in UTC, as they were written.
+(cd "$unpacked" && TZ=UTC cmake -E tar xf "$zip") || fail "$zip does not unpack"
 top=$unpacked/$release_name
 [ -d "$top" ] || fail "the zip has no folder $release_name"
 [ -z "$(find "$top" -maxdepth 1 -iname MF1.dll)" ] ||
@@ -90,6 +96,54 @@ for text in "$guide" "$reader_folder/$reader_note"; do
   ! grep -q $'[^\r]$\|^$' "$top/$text" || fail "$text has lines without CRLF endings"
 done
 say "the zip holds $(echo $expected) in $release_name/; $program is a stripped PE32 GUI program for Intel 80386 importing only system libraries, with its manifest and version; MF1.dll exports exactly its three entry points"
+
+# ---- The same bytes from every packing, the source date throughout -------
+
+make_release() {
+  "$sources/packaging/windows/make-release.sh" "$settings"
+}
+release_dir=$work/repacked make_release >"$work/repack.log" 2>&1 ||
+  fail "packing the release again failed: $(cat "$work/repack.log")"
+for name in "$zip_name" "$msi_name" "$checksums_name"; do
+  cmp -s "$release_dir/$name" "$work/repacked/$name" || fail "$name packed again from the same build differs"
+done
+[ "$(grep -c '^windows-release: unsigned' "$work/repack.log")" = 1 ] ||
+  fail "packing without a certificate did not say in one line that the release is unsigned: $(cat "$work/repack.log")"
+(cd "$release_dir" && sha256sum --check --quiet "$checksums_name") || fail "$checksums_name does not match the release"
+
+# A PE header's time stamp: four bytes 8 past the header, whose offset is at
+# 0x3c.
+pe_time() {
+  local header
+  header=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
+  od -An -tu4 -j $((header + 8)) -N 4 "$1" | tr -d ' '
+}
+for binary in "$program" "$reader_folder/MF1.dll"; do
+  [ "$(pe_time "$top/$binary")" = "$source_date_epoch" ] ||
+    fail "$binary's header carries the time $(pe_time "$top/$binary"), not the source date $source_date_epoch"
+done
+# A zip entry's time counts two seconds: an odd source date is written as a
+# second more or less (Info-ZIP rounds up).
+while IFS= read -r -d '' entry; do
+  [ $(($(stat -c %Y "$entry") - source_date_epoch)) -le 1 ] && [ $((source_date_epoch - $(stat -c %Y "$entry"))) -le 1 ] ||
+    fail "the zip's entry ${entry#"$unpacked/"} has the time $(stat -c %Y "$entry"), not the source date $source_date_epoch"
+done < <(find "$top" -type f -print0)
+summary=$(TZ=UTC msiinfo suminfo "$msi" | tr -d '\r')
+source_date=$(TZ=UTC date --date="@$source_date_epoch" '+%a %b %e %H:%M:%S %Y')
+for field in Created "Last saved"; do
+  grep -qxF "$field: $source_date" <<<"$summary" || fail "the MSI's summary does not give \"$field: $source_date\": $summary"
+done
+# Stamping the package again finds the same code: it follows from what the
+# package holds.
+package_code() {
+  TZ=UTC msiinfo suminfo "$1" | tr -d '\r' | sed -n 's/^Revision number (UUID): //p'
+}
+cp "$msi" "$work/restamped.msi"
+"$sources/packaging/windows/stamp-msi.py" "$work/restamped.msi" "$source_date_epoch" "$upgrade_code" >/dev/null
+cmp -s "$msi" "$work/restamped.msi" || fail "the MSI's package code $(package_code "$msi") does not follow from its content"
+msiinfo export "$msi" LaunchCondition | tr -d '\r' | grep -qxF "$windows_condition"$'\t'"$windows_message" ||
+  fail "the MSI's LaunchCondition table lacks \"$windows_condition\" with \"$windows_message\""
+say "packed again, the same bytes; the source date $source_date UTC in both PE headers, every zip entry and the MSI's summary; package code $(package_code "$msi") from the content; launch condition \"$windows_condition\""
 
 # ---- The MSI under Wine --------------------------------------------------
 
@@ -244,4 +298,72 @@ one_entry "after refusing $version over $later" "$later" >/dev/null
 msiexec /x "$(windows_path "$work/later.msi")" || fail "msiexec /x of version $later failed"
 removed "after removing $later"
 say "a rebuild of $version stays one entry, $later replaces $version, $version does not replace $later"
+
+# The version of Windows Wine shows programs, and so Windows Installer.
+wine_version() {
+  "$wine" reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d "$1" /f >"$work/wine-version.log" 2>&1 ||
+    fail "Wine did not take the Windows version $1"
+  "$wineserver" -w
+}
+wine_version vista
+if msiexec /i "$msi_path"; then
+  fail "the MSI installed on Windows Vista"
+fi
+# Refused by its launch condition, whose message the table above holds: Wine
+# logs no message box of a silent installation, and ends a failed action
+# with the return value 0 (Windows: 3).
+tr -d '\r' <"$last_log" | grep -Eq 'LaunchConditions\. Return value [03]\.$' ||
+  { show_installer_state; fail "the MSI did not refuse Windows Vista by its launch condition"; }
+removed "after refusing Windows Vista"
+say "on Windows Vista: refused by the launch condition, nothing installed"
+
+# ---- Signed with a certificate made now ----------------------------------
+
+# A certificate authority, and a code-signing certificate it issued in a
+# PKCS#12 file; its password only ever in a file.
+signing=$work/signing
+mkdir "$signing"
+(
+  cd "$signing"
+  openssl rand -hex 16 >password
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj "/CN=$product_name check CA" \
+    -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign
+  openssl req -newkey rsa:2048 -nodes -keyout signer.key -out signer.csr -subj "/CN=$product_name check signer"
+  printf '%s\n' basicConstraints=CA:FALSE keyUsage=critical,digitalSignature extendedKeyUsage=codeSigning >signer.ext
+  openssl x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -set_serial 2 -days 2 -extfile signer.ext -out signer.pem
+  openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem -passout file:password -out signer.p12
+) >"$signing/openssl.log" 2>&1 || fail "openssl could not make the certificates: $(cat "$signing/openssl.log")"
+
+signed=$signing/release
+release_dir=$signed TARNIX_SIGNING_CERTIFICATE=$signing/signer.p12 TARNIX_SIGNING_PASSWORD_FILE=$signing/password make_release \
+  >"$signing/make-release.log" 2>&1 || fail "packing a signed release failed: $(cat "$signing/make-release.log")"
+! grep -qF "$(cat "$signing/password")" "$signing/make-release.log" || fail "the password appears in the packing's output"
+signed_stage=$(release_dir=$signed && source "$settings" && echo "$stage")
+signed_program=$signed_stage/$program
+for file in "$signed_program" "$signed/$msi_name"; do
+  osslsigncode verify -CAfile "$signing/ca.pem" -in "$file" >"$file.verify.log" 2>&1 ||
+    fail "osslsigncode does not accept the signature of $(basename "$file"): $(tail -n 5 "$file.verify.log")"
+  grep -Eq '^Message digest algorithm *: SHA256' "$file.verify.log" || fail "$(basename "$file") is not signed with SHA-256"
+done
+osslsigncode remove-signature -in "$signed_program" -out "$signing/unsigned.exe" >"$signing/remove.log" 2>&1 ||
+  fail "osslsigncode could not take the signature off $program: $(cat "$signing/remove.log")"
+cmp -s "$signing/unsigned.exe" "$top/$program" || fail "$program with its signature taken off differs from the unsigned $program"
+mkdir "$signing/zip"
+(cd "$signing/zip" && cmake -E tar xf "$signed/$zip_name") || fail "the signed release's zip does not unpack"
+cmp -s "$signing/zip/$release_name/$program" "$signed_program" || fail "the signed release's zip does not hold the signed $program"
+(cd "$signed" && sha256sum --check --quiet "$checksums_name") || fail "$checksums_name does not match the signed release"
+[ "$(package_code "$signed/$msi_name")" != "$(package_code "$msi")" ] ||
+  fail "the signed MSI, another package, has the unsigned one's package code"
+added() {
+  echo $(($(stat -c %s "$2") - $(stat -c %s "$1")))
+}
+say "signed: osslsigncode accepts both signatures (SHA-256), adding $(added "$top/$program" "$signed_program") bytes to $program and $(added "$msi" "$signed/$msi_name") to the MSI; without its signature $program is the unsigned one, byte for byte"
+
+wine_version win7
+msiexec /i "$(windows_path "$signed/$msi_name")" || fail "the signed MSI did not install on Windows 7"
+cmp -s "$installed/$program" "$signed_program" || fail "the signed MSI did not install the signed $program"
+one_entry "after installing the signed MSI" "$version" >/dev/null
+msiexec /x "$(windows_path "$signed/$msi_name")" || fail "msiexec /x of the signed MSI failed"
+removed "after removing the signed MSI"
+say "on Windows 7 SP1: the signed MSI installed the signed $program and was removed"
 say "passed in ${SECONDS}s"

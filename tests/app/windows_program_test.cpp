@@ -75,9 +75,20 @@ class RunningProgram {
   HWND Control(const char* name) const { return GetDlgItem(window_, ControlId(name)); }
 
   // A press of the mouse on the control; it returns once the press has been
-  // handled, or when it has opened a message box and waits for the operator.
+  // handled, its command ended, as the operator waits for the window to
+  // respond again: a press while a command runs is dropped.
   void Click(const char* name) {
-    SendMessageTimeoutW(Control(name), BM_CLICK, 0, 0, SMTO_NORMAL, 1000, nullptr);
+    SendMessageTimeoutW(Control(name), BM_CLICK, 0, 0, SMTO_NORMAL, 30000, nullptr);
+  }
+
+  // A press whose command tells the operator something: the message box's
+  // title and text, read and closed while the press waits; it returns once
+  // the command has ended.
+  std::pair<std::string, std::string> ClickAndAnswerBox(const char* name) {
+    std::thread press([this, name] { Click(name); });
+    const auto answer = AnswerBox();
+    press.join();
+    return answer;
   }
 
   void Type(const char* entry, const std::string& text) {
@@ -100,11 +111,6 @@ class RunningProgram {
     if (box == nullptr) return {};
     const MessageBoxContent content = ReadMessageBox(box);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    // The box's own loop answers sent messages before it takes the posted
-    // OK: once it is gone, a sent message waits until the command that
-    // opened it has ended.
-    Eventually([&] { return !IsWindow(box); });
-    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, nullptr);
     return {content.title, content.text};
   }
 
@@ -179,8 +185,7 @@ TEST_F(WindowsProgramTest, OperatorIssuesARunOfCards) {
   RunningProgram tarnix(program, startFolder);
   ASSERT_NE(tarnix.window(), nullptr) << "no window of the program";
 
-  tarnix.Click("cmdIDRead");
-  const auto [title, missing] = tarnix.AnswerBox();
+  const auto [title, missing] = tarnix.ClickAndAnswerBox("cmdIDRead");
   EXPECT_EQ(title, "Tarnix V2");
   EXPECT_NE(missing.find("could not be loaded"), std::string::npos) << missing;
   EXPECT_NE(missing.find((program.parent_path() / "MF1.dll").string()), std::string::npos) << missing;
@@ -211,8 +216,7 @@ TEST_F(WindowsProgramTest, OperatorIssuesARunOfCards) {
 
   tarnix.Click("optIDWG26");
   tarnix.Type("txtIDB2", "300");
-  tarnix.Click("cmdIDWrite");
-  EXPECT_EQ(tarnix.AnswerBox().second,
+  EXPECT_EQ(tarnix.ClickAndAnswerBox("cmdIDWrite").second,
             "The WG26 facility byte accepts only 0~255; the number entered is outside that range, so nothing was "
             "written.");
   EXPECT_TRUE(Eventually([&] { return tarnix.HasFocus("txtIDB2"); }));
@@ -221,8 +225,7 @@ TEST_F(WindowsProgramTest, OperatorIssuesARunOfCards) {
   tarnix.Type("txtIDB2", "5");
   tarnix.Click("chkIDLOCK");
   tarnix.Click("cmdIDWrite");
-  tarnix.Click("cmdIDWrite");
-  EXPECT_EQ(tarnix.AnswerBox().second,
+  EXPECT_EQ(tarnix.ClickAndAnswerBox("cmdIDWrite").second,
             "The card was not written: the reader answered with status 1. Check that a card that is not locked "
             "lies on the reader, then press Write again.");
   EXPECT_EQ(tarnix.Text("txtIDB1B0"), "00001");  // moved on from the blank card's 00000 once, not twice

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{11, {"0", "-1"}, EntryId::txtIDWG372, "0~524287"},
         RejectCase{4, {"-1"}, EntryId::txtIDWG30, kWideRange},
         RejectCase{4, {"-0.6"}, EntryId::txtIDWG30, kWideRange},
+        // Too small for the byte split to see: every division underflows.
+        RejectCase{10, {"-1e-322"}, EntryId::txtIDWG36, kWideRange},
         RejectCase{1, {"34359738368"}, EntryId::txtIDWG27, kWideRange},
         RejectCase{10, {"1099511627776"}, EntryId::txtIDWG36, kWideRange},
         RejectCase{10, {"1e400"}, EntryId::txtIDWG36, kWideRange},

@@ -8,8 +8,8 @@
 #include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFont>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,30 +19,11 @@
 
 #include "accessible_names.h"
 #include "button_command.h"
+#include "control_look.h"
 
 namespace tarnix {
 
 namespace {
-
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-
-// The designed face is absent from most machines; Liberation Sans has the
-// metrics of the common Windows sans face and fits every caption in its box.
-QFont ControlFont(const PlacedControl& placed) {
-  QFont font;
-  font.setFamily(ToQString(kDesignedFace));
-  font.setFamilies({ToQString(kDesignedFace), QStringLiteral("Liberation Sans")});
-  font.setPointSizeF(placed.fontPoints);
-  font.setBold(placed.bold);
-  return font;
-}
-
-// Qt scales logical pixels to the screen itself, so the design's own pixels
-// at 96 per inch are the logical ones.
-QRect LogicalGeometry(const PlacedControl& placed) {
-  return {TwipsToPixels(placed.left, kDesignDpi), TwipsToPixels(placed.top, kDesignDpi),
-          TwipsToPixels(placed.width, kDesignDpi), TwipsToPixels(placed.height, kDesignDpi)};
-}
 
 // Names the control and describes it, for screen readers, as the core has
 // it.
@@ -62,15 +43,6 @@ QAccessibleInterface* AccessibleOperatorWindow(const QString& className, QObject
 }
 
 }  // namespace
-
-void PrepareApplication() {
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-  // Qt 6 does both by default: scale by the screen's DPI, and by exactly
-  // that factor (1.5 at 144 DPI), not rounded to a whole one.
-  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-#endif
-}
 
 OperatorWindow::OperatorWindow(Reader& reader, QWidget* parent)
     : QWidget(parent),
@@ -116,7 +88,7 @@ QWidget* OperatorWindow::NewControl(const PlacedControl& placed, QWidget* contai
           [&](std::monostate) -> QWidget* {
             if (placed.kind == ControlKind::Frame) return new QGroupBox(container);
             auto* label = new QLabel(caption, container);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setAlignment(kCaptionAlignment);
             return label;
           },
           [&](FormatOption option) -> QWidget* {

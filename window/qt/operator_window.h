@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "button_command.h"
-#include "control_layout.h"
+#include "control_look.h"
 #include "held_key_filter.h"
 #include "reader.h"
 #include "window_controls.h"
@@ -17,11 +17,6 @@ class QButtonGroup;
 class QLineEdit;
 
 namespace tarnix {
-
-// Call before the QApplication is made: the whole window then scales as one
-// with the desktop's scaling, fonts and controls alike, under Qt 5 as it
-// does under Qt 6.
-void PrepareApplication();
 
 // The program's one window, frmRW, drawn with Qt Widgets: the controls of
 // the layout table, kept by what they are for as they are made, mapped to

@@ -1,11 +1,11 @@
 #include "operator_window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "accessible_names.h"
 #include "button_command.h"
+#include "control_design.h"
 #include "dpi.h"
 #include "wide_text.h"
 
@@ -14,12 +14,6 @@ namespace tarnix {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TarnixOperatorWindow";
-// Clear of IDOK and IDCANCEL, which the dialog keyboard sends for Enter away
-// from a button and for Escape: neither does anything here.
-constexpr int kFirstControlId = 100;
-// A fixed window: it can be moved and minimised, not resized. It paints
-// its background under the frames, which leave their insides to it.
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // The program's icon in its resources, when it has one.
 constexpr int kIconResource = 1;
 // Set in a key-down's lParam when the key was already down: a repeat of a
@@ -29,47 +23,6 @@ constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
 // for programs that need that version; older ones never send it.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
 
-struct ControlClass {
-  const wchar_t* name;
-  DWORD style;
-};
-
-// The standard control of each kind. Options are checked by Select(), not by
-// the control itself, so that a click and a Read take the same path.
-ControlClass ClassOf(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS};
-    case ControlKind::Caption: return {L"STATIC", SS_LEFT | SS_NOPREFIX};
-    case ControlKind::Option: return {L"BUTTON", BS_RADIOBUTTON};
-    case ControlKind::Entry: return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP};
-    case ControlKind::CheckBox: return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP};
-    case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP};
-    case ControlKind::Window: break;
-  }
-  throw std::logic_error("the window is not a control inside a container");
-}
-
-std::size_t RowOf(std::string_view name) {
-  const auto layout = ControlLayout();
-  for (std::size_t row = 0; row < layout.size(); ++row) {
-    if (layout[row].name == name) return row;
-  }
-  return layout.size();
-}
-
-// Where the control lies in the window's client area at dpi: each level of
-// the design converts on its own, as nested controls do.
-RECT PlaceAt(const PlacedControl& placed, int dpi) {
-  int left = TwipsToPixels(placed.left, dpi);
-  int top = TwipsToPixels(placed.top, dpi);
-  if (placed.container != WindowLayout().name) {
-    const PlacedControl& container = ControlLayout()[RowOf(placed.container)];
-    left += TwipsToPixels(container.left, dpi);
-    top += TwipsToPixels(container.top, dpi);
-  }
-  return {left, top, left + TwipsToPixels(placed.width, dpi), top + TwipsToPixels(placed.height, dpi)};
-}
-
 HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
 
 // The accessibility framework names an edit control by the static text made
@@ -77,8 +30,8 @@ HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
 // it, never shown, so that the window looks as designed.
 void MakeNameLabel(const PlacedControl& entry, HWND window) {
   const std::wstring name = Utf8ToWide(AccessibleTextOf(entry).name);
-  if (CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD | ClassOf(ControlKind::Caption).style, 0, 0, 0, 0, window,
-                      nullptr, ProgramInstance(), nullptr) == nullptr) {
+  if (CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window, nullptr,
+                      ProgramInstance(), nullptr) == nullptr) {
     throw std::runtime_error("a control of the window could not be made");
   }
 }
@@ -98,8 +51,6 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
-int ControlId(std::string_view name) { return kFirstControlId + static_cast<int>(RowOf(name)); }
-
 OperatorWindow::OperatorWindow(Reader& reader) : commands_(reader, *this) {
   RegisterWindowClass(&OperatorWindow::WindowProcedure);
   const PlacedControl& design = WindowLayout();
@@ -117,39 +68,20 @@ OperatorWindow::~OperatorWindow() {
   DeleteFonts(fonts_);
 }
 
-// Each control is made where it belongs, with its font. The dialog keyboard
-// walks the controls in the order they were made, so they are made in the
-// tab order, the captions and the frames after them all; the first control
-// of each frame starts a group, which the arrow keys stay within.
+// Each control is made where it belongs, with its font, in the order the
+// dialog keyboard walks them.
 void OperatorWindow::CreateControls() {
   const auto layout = ControlLayout();
   controls_.assign(layout.size(), nullptr);
   controls_[RowOf(WindowLayout().name)] = window_;
-  std::vector<const PlacedControl*> order = TabOrder();
-  for (const PlacedControl& placed : layout) {
-    if (placed.kind == ControlKind::Caption) order.push_back(&placed);
-  }
-  for (const PlacedControl& placed : layout) {
-    if (placed.kind == ControlKind::Frame) order.push_back(&placed);
-  }
-  std::string_view frame;
-  for (const PlacedControl* placed : order) {
-    const ControlClass controlClass = ClassOf(placed->kind);
-    DWORD style = WS_CHILD | WS_VISIBLE | controlClass.style;
-    if (controlClass.style & WS_TABSTOP || placed->kind == ControlKind::Option) {
-      if (placed->container != frame) style |= WS_GROUP;
-      frame = placed->container;
-    } else {
-      style |= WS_GROUP;  // the arrow keys never move onto a caption or frame
-    }
-    const DWORD exStyle = placed->kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
+  for (const ControlToMake& made : ControlsInMakingOrder()) {
+    const PlacedControl* placed = made.placed;
     const auto row = static_cast<std::size_t>(placed - layout.data());
     if (placed->kind == ControlKind::Entry) MakeNameLabel(*placed, window_);
     const RECT place = PlaceAt(*placed, dpi_);
-    HWND control = CreateWindowExW(exStyle, controlClass.name, Utf8ToWide(placed->caption).c_str(), style, place.left,
-                                   place.top, place.right - place.left, place.bottom - place.top, window_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + row)),
-                                   ProgramInstance(), nullptr);
+    HWND control = CreateWindowExW(made.exStyle, made.className, Utf8ToWide(placed->caption).c_str(), made.style,
+                                   place.left, place.top, place.right - place.left, place.bottom - place.top, window_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(made.id)), ProgramInstance(), nullptr);
     if (control == nullptr) throw std::runtime_error("a control of the window could not be made");
     if (placed->fontPoints > 0) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*placed)), FALSE);
     // Entries take text of any length.
@@ -224,18 +156,12 @@ void OperatorWindow::LayOut(int dpi) {
   SizeWindow();
 }
 
-// The designed face at the table's size and weight; Windows substitutes its
-// nearest face where the designed one is missing.
+// The control's font at the window's DPI, made once for each size and
+// weight.
 HFONT OperatorWindow::FontFor(const PlacedControl& placed) {
   HFONT& font = fonts_[{placed.fontPoints, placed.bold}];
   if (font == nullptr) {
-    LOGFONTW description{};
-    description.lfHeight = -static_cast<LONG>(std::lround(placed.fontPoints * dpi_ / 72.0));
-    description.lfWeight = placed.bold ? FW_BOLD : FW_NORMAL;
-    description.lfCharSet = DEFAULT_CHARSET;
-    description.lfQuality = DEFAULT_QUALITY;
-    const std::wstring face = Utf8ToWide(kDesignedFace);
-    face.copy(description.lfFaceName, LF_FACESIZE - 1);
+    const LOGFONTW description = DesignedFont(placed, dpi_);
     font = CreateFontIndirectW(&description);
   }
   return font;

@@ -12,7 +12,7 @@
 
 #include "accessible_annotations.h"
 #include "button_command.h"
-#include "control_layout.h"
+#include "control_design.h"
 #include "reader.h"
 #include "window_controls.h"
 
@@ -99,8 +99,5 @@ class OperatorWindow : public WindowControls {
   MessageSink messageSink_;
   AccessibleAnnotations annotations_;
 };
-
-// The identifier a control of the layout table is made with.
-int ControlId(std::string_view name);
 
 }  // namespace tarnix
