@@ -28,10 +28,13 @@ JOBS := $(shell nproc)
 # GoogleTest, Qt 6 with its platform plugins, the face the window falls back
 # to, and an X server for the tests that need a real screen (at 144 DPI,
 # set through xrdb; a key held down with xdotool, repeated at a rate set with
-# xset).
+# xset). The screen reader's view: the accessibility bus in a D-Bus session
+# of the test's own, the AT-SPI client library for Debian's Python, and
+# xdotool to hand the window the keyboard focus.
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 \
-            xvfb xauth x11-xserver-utils xdotool
+            xvfb xauth x11-xserver-utils xdotool \
+            at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi
 # Qt 5.15; its libqt5gui5 brings the offscreen platform plugin.
 QT5_PACKAGES := qtbase5-dev
 # libFuzzer comes with clang.

@@ -73,6 +73,11 @@ const std::array<EntryId, kEntryCount>& AllEntries() { return kAllEntries; }
 
 const std::array<WiegandFormat, kFormatCount>& WiegandFormats() { return kFormats; }
 
+std::string AcceptedRange(const FormatField& field) {
+  if (!field.rangeCaption.empty()) return std::string(field.rangeCaption);
+  return "0~" + std::to_string(field.acceptedMax);
+}
+
 const WiegandFormat* FindFormat(FormatIndex index) {
   return index < kFormatCount ? &kFormats[index] : nullptr;
 }

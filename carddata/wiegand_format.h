@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tarnix {
@@ -75,6 +76,10 @@ struct WiegandFormat {
 };
 
 const std::array<WiegandFormat, kFormatCount>& WiegandFormats();
+
+// The numbers the field accepts, as the operator is told them: its range
+// caption where the window shows one ("0~255"), else from 0 to acceptedMax.
+std::string AcceptedRange(const FormatField& field);
 
 // The row of an index 0..11; nullptr for 12..15 and beyond.
 const WiegandFormat* FindFormat(FormatIndex index);

@@ -11,11 +11,6 @@ namespace tarnix {
 
 namespace {
 
-std::string AcceptedRange(const FormatField& field) {
-  if (!field.rangeCaption.empty()) return std::string(field.rangeCaption);
-  return "0~" + std::to_string(field.acceptedMax);
-}
-
 // Runs the conversions of one entry; any range failure in them is reported
 // against that entry with the range the field accepts.
 template <typename Convert>

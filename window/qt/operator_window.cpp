@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,16 +17,41 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "accessible_names.h"
 #include "button_command.h"
 #include "control_look.h"
 
 namespace tarnix {
+
+namespace {
+
+// Names the control and describes it, for screen readers, as the core has
+// it.
+void SetAccessibleText(QWidget* control, const PlacedControl& placed) {
+  const AccessibleText text = AccessibleTextOf(placed);
+  control->setAccessibleName(ToQString(text.name));
+  control->setAccessibleDescription(ToQString(text.description));
+}
+
+// A plain widget as a window is a "filler" to a screen reader; ours is the
+// program's window and says so.
+QAccessibleInterface* AccessibleOperatorWindow(const QString& className, QObject* object) {
+  if (className != QLatin1String(OperatorWindow::staticMetaObject.className()) || !object->isWidgetType()) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+}  // namespace
 
 OperatorWindow::OperatorWindow(Reader& reader, QWidget* parent)
     : QWidget(parent),
       commands_(reader, *this),
       formatOptions_(new QButtonGroup(this)),
       heldKeys_(new HeldKeyFilter(this)) {
+  // Once in the process, before a screen reader first asks for the window.
+  static const bool exposedAsWindow = (QAccessible::installFactory(AccessibleOperatorWindow), true);
+  Q_UNUSED(exposedAsWindow)
   formatOptions_->setExclusive(true);
   CreateControls();
   SetTabOrder();
@@ -38,6 +65,7 @@ void OperatorWindow::CreateControls() {
       setObjectName(ToQString(placed.name));
       setWindowTitle(ToQString(placed.caption));
       setFixedSize(LogicalGeometry(placed).size());
+      SetAccessibleText(this, placed);
       containers[placed.name] = this;
       continue;
     }
@@ -47,6 +75,7 @@ void OperatorWindow::CreateControls() {
     control->setObjectName(ToQString(placed.name));
     control->setGeometry(LogicalGeometry(placed));
     if (placed.fontPoints > 0) control->setFont(ControlFont(placed));
+    SetAccessibleText(control, placed);
     if (placed.kind == ControlKind::Frame) containers[placed.name] = control;
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "accessible_names.h"
 #include "button_command.h"
 #include "control_design.h"
 #include "dpi.h"
@@ -23,6 +24,17 @@ constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
 constexpr UINT kGetDpiScaledSize = 0x02E4;
 
 HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
+
+// The accessibility framework names an edit control by the static text made
+// last before it, shown or not: each entry gets one of its own just before
+// it, never shown, so that the window looks as designed.
+void MakeNameLabel(const PlacedControl& entry, HWND window) {
+  const std::wstring name = Utf8ToWide(AccessibleTextOf(entry).name);
+  if (CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window, nullptr,
+                      ProgramInstance(), nullptr) == nullptr) {
+    throw std::runtime_error("a control of the window could not be made");
+  }
+}
 
 void RegisterWindowClass(WNDPROC procedure) {
   WNDCLASSEXW windowClass{};
@@ -65,6 +77,7 @@ void OperatorWindow::CreateControls() {
   for (const ControlToMake& made : ControlsInMakingOrder()) {
     const PlacedControl* placed = made.placed;
     const auto row = static_cast<std::size_t>(placed - layout.data());
+    if (placed->kind == ControlKind::Entry) MakeNameLabel(*placed, window_);
     const RECT place = PlaceAt(*placed, dpi_);
     HWND control = CreateWindowExW(made.exStyle, made.className, Utf8ToWide(placed->caption).c_str(), made.style,
                                    place.left, place.top, place.right - place.left, place.bottom - place.top, window_,
@@ -75,7 +88,16 @@ void OperatorWindow::CreateControls() {
     if (placed->kind == ControlKind::Entry) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     controls_[row] = control;
     Keep(*placed, control);
+    NameForScreenReaders(*placed, control);
   }
+}
+
+// What the accessibility framework does not derive from the control itself:
+// a frame's name, as it shows no caption, and an entry's name and
+// description.
+void OperatorWindow::NameForScreenReaders(const PlacedControl& placed, HWND control) {
+  const AccessibleText text = AccessibleTextOf(placed);
+  if (text.name != placed.caption || !text.description.empty()) annotations_.Annotate(control, text);
 }
 
 // Keeps the control by what it is for.
@@ -210,6 +232,8 @@ LRESULT OperatorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
+      // The controls still exist here, whichever way the window is closed.
+      annotations_.Clear();
       if (endsLoopWhenClosed_) PostQuitMessage(0);
       return 0;
     default:

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessible_annotations.h"
 #include "button_command.h"
 #include "control_design.h"
 #include "reader.h"
@@ -62,6 +63,7 @@ class OperatorWindow : public WindowControls {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void Keep(const PlacedControl& placed, HWND control);
+  void NameForScreenReaders(const PlacedControl& placed, HWND control);
   static SIZE ClientSize(int dpi);
   static SIZE WindowSize(int dpi);
   void SizeWindow();
@@ -95,6 +97,7 @@ class OperatorWindow : public WindowControls {
   // Whether closing the window ends the thread's message loop.
   bool endsLoopWhenClosed_ = false;
   MessageSink messageSink_;
+  AccessibleAnnotations annotations_;
 };
 
 }  // namespace tarnix

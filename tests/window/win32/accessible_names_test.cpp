@@ -1,0 +1,199 @@
+// The Win32 window as a screen reader has it: every object read through the
+// accessibility framework's own client calls (AccessibleObjectFromWindow,
+// AccessibleObjectFromEvent and the IAccessible the framework answers with),
+// in this process, and the focus moves heard as the events a screen reader
+// listens for. What the framework derives is Windows' (or Wine's) own;
+// where Wine derives less than Windows, the tests say what they cannot see.
+
+#include <initguid.h>  // the annotation service's identifiers, for the probe below
+
+#include <oleacc.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "accessible_names.h"
+#include "shown_window.h"
+
+namespace tarnix {
+namespace {
+
+// A COM object, released when done with.
+template <typename Interface>
+class Held {
+ public:
+  Held() = default;
+  ~Held() {
+    if (object_ != nullptr) object_->Release();
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+  Interface** Receive() { return &object_; }
+  Interface* operator->() const { return object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  Interface* object_ = nullptr;
+};
+
+// What a screen reader reads of one accessible object.
+struct Heard {
+  std::string name;
+  std::string description;
+  long role = 0;
+};
+
+std::string Take(BSTR text) {
+  const std::string taken = text != nullptr ? WideToUtf8(text) : std::string();
+  SysFreeString(text);
+  return taken;
+}
+
+Heard Read(IAccessible* object, long child = CHILDID_SELF) {
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = child;
+  Heard heard;
+  BSTR text = nullptr;
+  if (SUCCEEDED(object->get_accName(self, &text))) heard.name = Take(text);
+  text = nullptr;
+  if (SUCCEEDED(object->get_accDescription(self, &text))) heard.description = Take(text);
+  VARIANT role{};
+  if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) heard.role = role.lVal;
+  return heard;
+}
+
+// The control's client object, as a screen reader asks for it by window.
+Heard ReadWindow(HWND window) {
+  Held<IAccessible> object;
+  const HRESULT result =
+      AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(object.Receive()));
+  if (FAILED(result) || !object) {
+    ADD_FAILURE() << "no accessible object for the window (" << std::hex << result << ")";
+    return {};
+  }
+  return Read(object.operator->());
+}
+
+// What gained the focus, in order, as the events a screen reader hooks and
+// the objects it asks the event's source for.
+std::vector<Heard> focusAnnouncements;
+
+void CALLBACK OnFocus(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG childId, DWORD, DWORD) {
+  Held<IAccessible> object;
+  VARIANT child{};
+  if (SUCCEEDED(AccessibleObjectFromEvent(window, objectId, childId, object.Receive(), &child)) && object) {
+    focusAnnouncements.push_back(Read(object.operator->(), child.vt == VT_I4 ? child.lVal : CHILDID_SELF));
+  }
+}
+
+class AccessibleNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    shown = std::make_unique<ShownWindow>();
+  }
+  void TearDown() override {
+    shown.reset();
+    CoUninitialize();
+  }
+
+  std::vector<std::string> HeardNames(const std::vector<Heard>& heard) {
+    std::vector<std::string> names;
+    for (const Heard& one : heard) names.push_back(one.name);
+    return names;
+  }
+
+  std::unique_ptr<ShownWindow> shown;
+};
+
+TEST_F(AccessibleNamesTest, TheWindowIsNamedForTheProgram) {
+  EXPECT_EQ(ReadWindow(shown->window.handle()).name, "Tarnix V2");
+}
+
+// An entry is named by the label made just before it, which must be its
+// own: the framework would otherwise take an earlier entry's label.
+TEST_F(AccessibleNamesTest, EveryControlThatTakesTheFocusHasANameOfItsOwn) {
+  std::set<std::string> names;
+  for (const PlacedControl* placed : TabOrder()) {
+    SCOPED_TRACE(std::string(placed->name));
+    const Heard heard = ReadWindow(shown->Find(std::string(placed->name)));
+    EXPECT_EQ(heard.name, AccessibleTextOf(*placed).name);
+    EXPECT_TRUE(names.insert(heard.name).second) << heard.name << " is another control's name too";
+    if (placed->kind == ControlKind::Entry) {
+      EXPECT_EQ(heard.role, ROLE_SYSTEM_TEXT);
+    }
+  }
+  EXPECT_EQ(names.size(), TabOrder().size());
+}
+
+// As the operator tabs through the window, and when a range message sends
+// the focus back to the entry at fault, the screen reader hears each
+// control's name.
+TEST_F(AccessibleNamesTest, EachMoveOfTheFocusAnnouncesWhatItReaches) {
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnFocus,
+                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  focusAnnouncements.clear();
+  SetFocus(shown->Find("txtIDWG36"));
+  for (int i = 0; i < 3; ++i) shown->Key(VK_TAB);
+  shown->Pump();
+  EXPECT_EQ(HeardNames(focusAnnouncements),
+            (std::vector<std::string>{"WG36 number", "WG35 number", "WG34 number", "WG33 number"}));
+
+  shown->Type("txtIDB2", "300");
+  focusAnnouncements.clear();
+  shown->Click("cmdIDWrite");
+  ASSERT_EQ(shown->messages.size(), 1u);
+  ASSERT_FALSE(focusAnnouncements.empty());
+  EXPECT_EQ(focusAnnouncements.back().name, "WG26 facility byte");
+  EXPECT_EQ(focusAnnouncements.back().role, ROLE_SYSTEM_TEXT);
+  UnhookWinEvent(hook);
+}
+
+// Whether annotations made through the annotation service are what the
+// framework then answers: a name given to a bare window read back.
+bool DynamicAnnotationWorksHere() {
+  Held<IAccPropServices> services;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                              reinterpret_cast<void**>(services.Receive())))) {
+    return false;
+  }
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  const bool set =
+      SUCCEEDED(services->SetHwndPropStr(probe, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, L"annotated"));
+  const bool read = set && ReadWindow(probe).name == "annotated";
+  const MSAAPROPID name[] = {PROPID_ACC_NAME};
+  if (set) services->ClearHwndProps(probe, OBJID_CLIENT, CHILDID_SELF, name, 1);
+  DestroyWindow(probe);
+  return read;
+}
+
+// What only Dynamic Annotation carries: the frames' names, as they show no
+// caption, and the entries' descriptions. Wine's oleacc answers every call
+// of the annotation service with E_NOTIMPL, so under Wine this cannot be
+// seen and the test says so.
+TEST_F(AccessibleNamesTest, FramesAreNamedGroupsAndEntriesAreDescribedByTheirRange) {
+  if (!DynamicAnnotationWorksHere()) GTEST_SKIP() << "the annotation service is not implemented here";
+  const std::map<std::string, Heard> expected = {
+      {"Frame1", {"Formats", "", ROLE_SYSTEM_GROUPING}},
+      {"Frame4", {"Write options", "", ROLE_SYSTEM_GROUPING}},
+      {"Frame3", {"Commands", "", ROLE_SYSTEM_GROUPING}},
+      {"txtIDB2", {"WG26 facility byte", "0~255", ROLE_SYSTEM_TEXT}},
+      {"txtIDWG31", {"WG31 number", "0~34359738367", ROLE_SYSTEM_TEXT}},
+      {"txtIDWG372", {"WG37 card number", "0~524287", ROLE_SYSTEM_TEXT}},
+  };
+  for (const auto& [control, wanted] : expected) {
+    SCOPED_TRACE(control);
+    const Heard heard = ReadWindow(shown->Find(control));
+    EXPECT_EQ(heard.name, wanted.name);
+    EXPECT_EQ(heard.description, wanted.description);
+    EXPECT_EQ(heard.role, wanted.role);
+  }
+}
+
+}  // namespace
+}  // namespace tarnix

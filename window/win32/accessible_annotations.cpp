@@ -1,0 +1,115 @@
+#include "accessible_annotations.h"
+
+#include <commctrl.h>
+#include <initguid.h>  // defines the annotation service's identifiers here
+
+#include <oleacc.h>
+
+#include <string>
+
+#include "shared_library.h"
+#include "wide_text.h"
+
+namespace tarnix {
+
+namespace {
+
+using CoInitializeExFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
+using CoCreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+using CoUninitializeFunction = void(WINAPI*)();
+
+constexpr UINT_PTR kWatchId = 1;
+
+template <typename Function>
+Function Find(const SharedLibrary& library, const char* name) {
+  return reinterpret_cast<Function>(library.Find(name));
+}
+
+}  // namespace
+
+AccessibleAnnotations::AccessibleAnnotations() = default;
+
+AccessibleAnnotations::~AccessibleAnnotations() {
+  for (const Annotation& annotation : annotations_) {
+    if (IsWindow(annotation.control)) RemoveWindowSubclass(annotation.control, &WatchControl, kWatchId);
+  }
+  Release();
+}
+
+void AccessibleAnnotations::Annotate(HWND control, const AccessibleText& text) {
+  annotations_.push_back({control, text});
+  SetWindowSubclass(control, &WatchControl, kWatchId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK AccessibleAnnotations::WatchControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                                     UINT_PTR, DWORD_PTR self) {
+  if (message == WM_GETOBJECT) {
+    reinterpret_cast<AccessibleAnnotations*>(self)->MakeAll();
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(control, &WatchControl, kWatchId);
+  }
+  return DefSubclassProc(control, message, wParam, lParam);
+}
+
+void AccessibleAnnotations::MakeAll() {
+  // Once; making them may itself ask the controls.
+  if (asked_) return;
+  asked_ = true;
+  std::string failure;
+  com_ = SharedLibrary::Open("ole32.dll", failure);
+  if (!com_) return;
+  // COM's own state outlives the calls into it; it stays loaded.
+  com_->KeepLoaded();
+  const auto initialize = Find<CoInitializeExFunction>(*com_, "CoInitializeEx");
+  const auto create = Find<CoCreateInstanceFunction>(*com_, "CoCreateInstance");
+  if (initialize == nullptr || create == nullptr) return;
+  // The window's thread is a single-threaded apartment, as a window's must
+  // be; a thread already in the other kind still serves.
+  const HRESULT initialized = initialize(nullptr, COINIT_APARTMENTTHREADED);
+  comInitialized_ = SUCCEEDED(initialized);
+  if ((FAILED(initialized) && initialized != RPC_E_CHANGED_MODE) ||
+      FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                    reinterpret_cast<void**>(&services_)))) {
+    services_ = nullptr;
+    Release();
+    return;
+  }
+  for (const auto& [control, text] : annotations_) {
+    if (!IsWindow(control)) continue;
+    const HRESULT named = services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                                    Utf8ToWide(text.name).c_str());
+    if (named == E_NOTIMPL) {
+      // A service with nothing behind it (Wine's).
+      Release();
+      return;
+    }
+    bool annotated = SUCCEEDED(named);
+    if (!text.description.empty()) {
+      annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF,
+                                                       PROPID_ACC_DESCRIPTION, Utf8ToWide(text.description).c_str()));
+    }
+    if (annotated) annotated_.push_back(control);
+  }
+}
+
+void AccessibleAnnotations::Clear() {
+  const MSAAPROPID properties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+  for (HWND control : annotated_) {
+    services_->ClearHwndProps(control, OBJID_CLIENT, CHILDID_SELF, properties, static_cast<int>(std::size(properties)));
+  }
+  annotated_.clear();
+}
+
+void AccessibleAnnotations::Release() {
+  if (services_ != nullptr) {
+    Clear();
+    services_->Release();
+    services_ = nullptr;
+  }
+  if (comInitialized_) {
+    if (const auto uninitialize = Find<CoUninitializeFunction>(*com_, "CoUninitialize")) uninitialize();
+    comInitialized_ = false;
+  }
+}
+
+}  // namespace tarnix
