@@ -264,9 +264,6 @@ bool OperatorWindow::HandleKeyboard(MSG& message) {
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
-// The arrow keys on an option move to the next or previous option, in the
-// tab order and round, and select it. (Qt moves to the nearest option in the
-// arrow's direction instead; both reach every option.)
 // Enter and Space press a button. Held down, the key repeats its key-down,
 // and the dialog keyboard presses the focused button again at each Enter,
 // issuing a card per repeat; Space presses as it comes up, so its repeats
@@ -278,6 +275,9 @@ bool OperatorWindow::IsRepeatedPress(const MSG& message) const {
   return std::ranges::find(entries_, message.hwnd) == entries_.end();
 }
 
+// The arrow keys on an option move to the next or previous option, in the
+// tab order and round, and select it. (Qt moves to the nearest option in the
+// arrow's direction instead; both reach every option.)
 bool OperatorWindow::MoveAmongOptions(HWND from, WPARAM key) {
   const bool forward = key == VK_DOWN || key == VK_RIGHT;
   if (!forward && key != VK_UP && key != VK_LEFT) return false;
