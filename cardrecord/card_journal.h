@@ -1,0 +1,65 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "card_event.h"
+
+namespace tarnix {
+
+// Where the rows about cards go: the card record on this computer, and the
+// register a site shares between its desks. Both behind this one interface,
+// so that every front end records through the same commands.
+class CardJournal {
+ public:
+  virtual ~CardJournal() = default;
+
+  // Holds the event safely (on stable storage, or committed) before it
+  // returns. Throws JournalError when it cannot, and IdentityAlreadyIssued
+  // when a Started write claims an identity that is taken; either way
+  // nothing of the event is held, and nothing held before is lost.
+  virtual void Append(const CardEvent& event) = 0;
+};
+
+// A journal could not hold an event.
+class JournalError : public std::runtime_error {
+ public:
+  enum class Place { CardRecord, Register };
+
+  // where: the record's path, or the register's name without its secrets;
+  // why: the reason in plain words, such as "the disk is full".
+  JournalError(Place place, std::string where, std::string why);
+
+  Place place() const { return place_; }
+  const std::string& where() const { return where_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  Place place_;
+  std::string where_;
+  std::string why_;
+};
+
+// The register refused to claim an identity for a write: it was issued
+// before, by this desk or another. The earlier issue is described.
+class IdentityAlreadyIssued : public std::runtime_error {
+ public:
+  struct EarlierIssue {
+    std::string time;  // ISO 8601 with its offset, as recorded
+    std::string computer;
+    std::string account;
+    bool locked = false;
+    bool written = true;  // false where its outcome was never recorded
+  };
+
+  IdentityAlreadyIssued(CardFields card, EarlierIssue earlier);
+
+  const CardFields& card() const { return card_; }
+  const EarlierIssue& earlier() const { return earlier_; }
+
+ private:
+  CardFields card_;
+  EarlierIssue earlier_;
+};
+
+}  // namespace tarnix
