@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "bound_reader_library.h"
+#include "card_journals.h"
 #include "operator_window.h"
 
 int main(int argc, char* argv[]) {
@@ -9,7 +10,9 @@ int main(int argc, char* argv[]) {
   // Ties the window to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.tarnix.Tarnix"));
   tarnix::BoundReaderLibrary reader;
-  tarnix::OperatorWindow window(reader);
+  tarnix::CardJournals journals;
+  tarnix::CardDesk desk{reader, journals, {}, {}};
+  tarnix::OperatorWindow window(desk);
   window.show();
   return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "bound_reader_library.h"
+#include "card_journals.h"
 #include "operator_window.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
@@ -14,7 +15,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   InitCommonControlsEx(&commonControls);
 
   tarnix::BoundReaderLibrary reader;
-  tarnix::OperatorWindow window(reader);
+  tarnix::CardJournals journals;
+  tarnix::CardDesk desk{reader, journals, {}, {}};
+  tarnix::OperatorWindow window(desk);
   ShowWindow(window.handle(), showCommand);
   UpdateWindow(window.handle());
   return window.RunMessageLoop();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "card_journals.h"
 #include "instant_reader.h"
 #include "operator_window.h"
 
@@ -18,7 +19,9 @@ inline void UseOffscreenPlatform() { qputenv("QT_QPA_PLATFORM", QByteArrayLitera
 // that no message box ever waits for an answer.
 struct BenchWindow {
   InstantReader reader;
-  OperatorWindow window{reader};
+  CardJournals journals;
+  CardDesk desk{reader, journals, {}, {}};
+  OperatorWindow window{desk};
 
   BenchWindow() {
     window.SetMessageSink([](const OperatorMessage&) {});

@@ -31,13 +31,14 @@ namespace {
 
 // Indexed by the enumerations.
 constexpr std::array<std::string_view, 3> kCommandWords = {"read", "write", "re-issue"};
-constexpr std::array<std::string_view, 9> kOutcomeWords = {
+constexpr std::array<std::string_view, 10> kOutcomeWords = {
     "started",
     "written",
     "written, beep failed",
     "refused",
     "not written, already issued",
     "not written, register unavailable",
+    "not written, reader unusable",
     "read",
     "no card",
     "unknown format",

@@ -25,6 +25,7 @@ enum class CardOutcome : std::uint8_t {
   Refused,              // the reader did not write the card (its status)
   AlreadyIssued,        // not written: the register holds the identity already
   RegisterUnavailable,  // not written: the register could not claim it
+  ReaderUnusable,       // not written: the reader library could not be called
   Read,                 // a card read, its identity
   NoCard,               // the reader read no card (its status)
   UnknownFormat,        // a card whose format byte names no format

@@ -1,5 +1,10 @@
 #include "operator_messages.h"
 
+#include <variant>
+
+#include "card_commands.h"
+#include "card_journal.h"
+#include "card_text.h"
 #include "range_error.h"
 #include "reader.h"
 #include "reader_library_error.h"
@@ -9,6 +14,7 @@
 namespace tarnix {
 
 namespace {
+
 
 // One place the library was looked for, and why it did not load there.
 std::string LoadFailureText(const LibraryLoadFailure& failure, const std::string& fileName) {
@@ -44,6 +50,18 @@ std::string StatusFault(const ReaderStatusError& error) {
   return "The reader library's " + error.call() + " returned " + std::to_string(error.status()) +
          ", which is not a valid status (it must lie within " + std::to_string(kLowestStatus) + ".." +
          std::to_string(kHighestStatus) + ").";
+}
+
+// "the card record /home/op/.local/share/tarnix/card-record.csv" or "the
+// register DSN=cards;UID=desk1".
+std::string JournalName(const JournalError& error) {
+  return (error.place() == JournalError::Place::CardRecord ? "the card record " : "the register ") + error.where();
+}
+
+template <typename LibraryMessage, typename StatusMessage>
+OperatorMessage ForFault(const ReaderFault& fault, LibraryMessage libraryMessage, StatusMessage statusMessage) {
+  if (const auto* error = std::get_if<ReaderLibraryError>(&fault)) return libraryMessage(*error);
+  return statusMessage(std::get<ReaderStatusError>(fault));
 }
 
 constexpr std::string_view kNotAdvanced = "The card was written, but the number shown was not advanced. ";
@@ -89,6 +107,61 @@ OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error) {
 
 OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error) {
   return {MessageKind::Error, std::string(kNotAdvanced) + StatusFault(error)};
+}
+
+OperatorMessage CardNotRecorded(const JournalError& error) {
+  if (error.place() == JournalError::Place::CardRecord) {
+    return {MessageKind::Error, "The card was not written: " + JournalName(error) + " cannot be written: " +
+                                    error.why() + ". Nothing already in it is lost. Put that right, then press "
+                                                  "Write again."};
+  }
+  return {MessageKind::Error, "The card was not written: " + JournalName(error) + " could not record it: " +
+                                  error.why() + ". Nothing already recorded is lost, and reading cards still "
+                                                "works. Press Write again once the register can be reached."};
+}
+
+OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued) {
+  const IdentityAlreadyIssued::EarlierIssue& earlier = issued.earlier();
+  std::string text = CardText(issued.card()) + " was issued before: on " + earlier.time + " at " + earlier.computer +
+                     " by " + earlier.account + (earlier.locked ? ", locked" : ", not locked") + ".";
+  if (!earlier.written) text += " Whether that card was written was never recorded.";
+  text +=
+      " Nothing was written. Issue it again, to replace a lost or damaged card? The new card is recorded as a "
+      "re-issue.";
+  return {MessageKind::Question, text};
+}
+
+std::vector<OperatorMessage> MessagesAfter(const CardReading& reading) {
+  std::vector<OperatorMessage> messages;
+  if (reading.beepFault) {
+    messages.push_back(ForFault(
+        *reading.beepFault, [](const ReaderLibraryError& error) { return ReaderUnusable(error); },
+        [](const ReaderStatusError& error) { return ReaderAnswerNotUnderstood(error); }));
+  }
+  if (reading.unrecorded) {
+    messages.push_back({MessageKind::Warning, "The card was read, but " + JournalName(*reading.unrecorded) +
+                                                  " could not record it: " + reading.unrecorded->why() + "."});
+  }
+  return messages;
+}
+
+std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing) {
+  std::vector<OperatorMessage> messages;
+  if (writing.outcome == CardOutcome::Refused) messages.push_back(CardNotWritten(writing.status));
+  if (writing.beepFault) {
+    messages.push_back(ForFault(
+        *writing.beepFault, [](const ReaderLibraryError& error) { return CardWrittenNumberNotAdvanced(error); },
+        [](const ReaderStatusError& error) { return CardWrittenNumberNotAdvanced(error); }));
+  }
+  if (writing.unrecorded) {
+    const bool written = writing.outcome != CardOutcome::Refused;
+    messages.push_back(
+        {MessageKind::Error, "The card " + CardText(writing.card) + (written ? " was written" : " was not written") +
+                                 ", but " + JournalName(*writing.unrecorded) + " could not record that: " +
+                                 writing.unrecorded->why() + ". Its row saying the write was started stands for "
+                                                             "it."});
+  }
+  return messages;
 }
 
 }  // namespace tarnix

@@ -2,20 +2,27 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarnix {
 
+class IdentityAlreadyIssued;
+class JournalError;
 class RangeError;
 class ReaderLibraryError;
 class ReaderStatusError;
+struct CardReading;
+struct CardWriting;
 
 enum class MessageKind {
   Warning,  // the operator can put it right: a number out of range, a card not written
-  Error,    // the reader cannot be used as it is
+  Error,    // the reader cannot be used as it is, or a card is not recorded
+  Question, // the operator decides: yes or no, no by default
 };
 
-// Everything the window ever tells the operator is made here, whole: the
-// layers below report what happened, not how to say it.
+// Everything the program ever tells the operator is made here, whole, in the
+// same words in every front end: the layers below report what happened, not
+// how to say it.
 struct OperatorMessage {
   MessageKind kind;
   std::string text;
@@ -35,5 +42,18 @@ OperatorMessage ReaderAnswerNotUnderstood(const ReaderStatusError& error);
 // the window did not move on.
 OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error);
 OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error);
+
+// The card record or the register could not hold the started row, so the
+// card was not written.
+OperatorMessage CardNotRecorded(const JournalError& error);
+// The register holds the identity already; nothing was written. Asks whether
+// to issue it again, as for a lost or damaged card.
+OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued);
+
+// What the operator must hear after a command that went through: a card not
+// written, a failed beep, a row that could not be recorded. None when all
+// went well.
+std::vector<OperatorMessage> MessagesAfter(const CardReading& reading);
+std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing);
 
 }  // namespace tarnix

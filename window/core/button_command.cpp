@@ -1,5 +1,7 @@
 #include "button_command.h"
 
+#include "card_journal.h"
+#include "operator_messages.h"
 #include "range_error.h"
 #include "read_command.h"
 #include "reader_library_error.h"
@@ -10,12 +12,12 @@ namespace tarnix {
 
 namespace {
 
-void RunCommand(ButtonId button, Reader& reader, WindowControls& controls) {
+void RunCommand(ButtonId button, CardDesk& desk, WindowControls& controls) {
   try {
     if (button == ButtonId::cmdIDRead) {
-      RunReadCommand(reader, controls);
+      RunReadCommand(desk, controls);
     } else {
-      RunWriteCommand(reader, controls);
+      RunWriteCommand(desk, controls);
     }
   } catch (const RangeError& error) {
     controls.ShowMessage(NumberOutOfRange(error));
@@ -24,6 +26,8 @@ void RunCommand(ButtonId button, Reader& reader, WindowControls& controls) {
     controls.ShowMessage(ReaderUnusable(error));
   } catch (const ReaderStatusError& error) {
     controls.ShowMessage(ReaderAnswerNotUnderstood(error));
+  } catch (const JournalError& error) {
+    controls.ShowMessage(CardNotRecorded(error));
   }
 }
 
@@ -44,7 +48,7 @@ class RunningFlag {
 void ButtonCommands::Press(ButtonId button) {
   if (running_) return;
   const RunningFlag running(running_);
-  RunCommand(button, reader_, controls_);
+  RunCommand(button, desk_, controls_);
   controls_.HandleWaitingInput();
 }
 

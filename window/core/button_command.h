@@ -1,7 +1,7 @@
 #pragma once
 
+#include "card_commands.h"
 #include "control_layout.h"
-#include "reader.h"
 #include "window_controls.h"
 
 namespace tarnix {
@@ -20,14 +20,14 @@ namespace tarnix {
 // write a second card, or the same card twice, with a number nobody saw.
 class ButtonCommands {
  public:
-  ButtonCommands(Reader& reader, WindowControls& controls) : reader_(reader), controls_(controls) {}
+  ButtonCommands(CardDesk& desk, WindowControls& controls) : desk_(desk), controls_(controls) {}
   ButtonCommands(const ButtonCommands&) = delete;
   ButtonCommands& operator=(const ButtonCommands&) = delete;
 
   void Press(ButtonId button);
 
  private:
-  Reader& reader_;
+  CardDesk& desk_;
   WindowControls& controls_;
   bool running_ = false;
 };

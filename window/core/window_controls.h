@@ -12,7 +12,8 @@ enum class CheckBoxId : std::uint8_t { chkIDADD1, chkIDLOCK };
 inline constexpr std::size_t kCheckBoxCount = 2;
 
 // What the Read and Write commands see of the window, whichever toolkit
-// draws it: its controls' values and a way to tell the operator something.
+// draws it: its controls' values and a way to tell the operator something
+// and to ask.
 class WindowControls {
  public:
   virtual ~WindowControls() = default;
@@ -25,6 +26,9 @@ class WindowControls {
   virtual bool IsTicked(CheckBoxId box) const = 0;
   // Returns once the operator has seen it.
   virtual void ShowMessage(const OperatorMessage& message) = 0;
+  // Asks the question and returns once the operator has answered: true for
+  // yes. No is the answer given by default.
+  virtual bool Ask(const OperatorMessage& question) = 0;
   // Gives the entry the focus with all its text selected, so that what the
   // operator types next replaces it.
   virtual void FocusEntry(EntryId entry) = 0;

@@ -1,15 +1,8 @@
 #include "write_command.h"
 
-#include <algorithm>
 #include <ranges>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "number_advance.h"
-#include "reader_library_error.h"
-#include "reader_status_error.h"
-#include "write_block.h"
+#include "operator_messages.h"
 
 namespace tarnix {
 
@@ -25,47 +18,38 @@ const WiegandFormat& ChosenFormat(const WindowControls& controls) {
   return formats.front();
 }
 
-EncodedWrite EncodeTypedNumber(const WindowControls& controls, const WiegandFormat& format, bool lock) {
-  std::vector<std::string> texts;
-  for (const FormatField& field : format.fields()) texts.push_back(controls.EntryText(field.entry));
-  const std::vector<std::string_view> views(texts.begin(), texts.end());
-  return EncodeWriteBlock(format.index, lock, views);
+WriteRequest RequestFrom(const WindowControls& controls) {
+  WriteRequest request;
+  request.lock = controls.IsTicked(CheckBoxId::chkIDLOCK);
+  const WiegandFormat& format = ChosenFormat(controls);
+  request.format = format.index;
+  for (const FormatField& field : format.fields()) request.texts.push_back(controls.EntryText(field.entry));
+  request.advance = controls.IsTicked(CheckBoxId::chkIDADD1);
+  return request;
+}
+
+// A number issued before is written again only when the operator says so.
+CardWriting WriteOrAsk(CardDesk& desk, WindowControls& controls, WriteRequest request) {
+  try {
+    return WriteCard(desk, request);
+  } catch (const IdentityAlreadyIssued& issued) {
+    if (!controls.Ask(ReissueQuestion(issued))) throw;
+  }
+  request.reissue = true;
+  return WriteCard(desk, request);
 }
 
 }  // namespace
 
-void RunWriteCommand(Reader& reader, WindowControls& controls) {
-  HeadBuffer block{};
-  BodyBuffer scratch{};
-  const bool lock = controls.IsTicked(CheckBoxId::chkIDLOCK);
-  const WiegandFormat& format = ChosenFormat(controls);
-
-  const EncodedWrite encoded = EncodeTypedNumber(controls, format, lock);
-  std::ranges::copy(encoded.block.Bytes(), block.begin());
-
-  const std::int16_t status =
-      reader.MF_Write(protocol::kWriteMode, protocol::kWriteBlocks, protocol::kWriteAddress, block, scratch);
-  if (status != protocol::kStatusDone) {
-    controls.ShowMessage(CardNotWritten(status));
-    return;
-  }
-
-  // The card already holds the number: a failed beep must say so, or the
-  // number may be issued twice. The beep's status itself is not examined.
+void RunWriteCommand(CardDesk& desk, WindowControls& controls) {
+  CardWriting writing;
   try {
-    reader.ControlBuzzer(protocol::kBuzzerFirst, protocol::kBuzzerSecond, scratch);
-  } catch (const ReaderLibraryError& error) {
-    controls.ShowMessage(CardWrittenNumberNotAdvanced(error));
-    return;
-  } catch (const ReaderStatusError& error) {
-    controls.ShowMessage(CardWrittenNumberNotAdvanced(error));
-    return;
+    writing = WriteOrAsk(desk, controls, RequestFrom(controls));
+  } catch (const IdentityAlreadyIssued&) {
+    return;  // the operator said no; the question said nothing was written
   }
-
-  if (controls.IsTicked(CheckBoxId::chkIDADD1)) {
-    const EntryText next = AdvanceNumber(format.index, encoded.keptValue);
-    controls.SetEntryText(next.entry, next.text);
-  }
+  if (writing.next) controls.SetEntryText(writing.next->entry, writing.next->text);
+  for (const OperatorMessage& message : MessagesAfter(writing)) controls.ShowMessage(message);
 }
 
 }  // namespace tarnix

@@ -44,9 +44,9 @@ QAccessibleInterface* AccessibleOperatorWindow(const QString& className, QObject
 
 }  // namespace
 
-OperatorWindow::OperatorWindow(Reader& reader, QWidget* parent)
+OperatorWindow::OperatorWindow(CardDesk& desk, QWidget* parent)
     : QWidget(parent),
-      commands_(reader, *this),
+      commands_(desk, *this),
       formatOptions_(new QButtonGroup(this)),
       heldKeys_(new HeldKeyFilter(this)) {
   // Once in the process, before a screen reader first asks for the window.
@@ -145,6 +145,8 @@ void OperatorWindow::SetTabOrder() {
 
 void OperatorWindow::SetMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
 
+void OperatorWindow::SetQuestionSink(QuestionSink sink) { questionSink_ = std::move(sink); }
+
 std::string OperatorWindow::EntryText(EntryId entry) const {
   return entries_.at(static_cast<std::size_t>(entry))->text().toStdString();
 }
@@ -172,6 +174,12 @@ void OperatorWindow::ShowMessage(const OperatorMessage& message) {
   } else {
     QMessageBox::critical(this, windowTitle(), text);
   }
+}
+
+bool OperatorWindow::Ask(const OperatorMessage& question) {
+  if (questionSink_) return questionSink_(question);
+  return QMessageBox::question(this, windowTitle(), QString::fromStdString(question.text),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 // What the window system sent while the command ran waits in Qt's queue;

@@ -9,7 +9,7 @@
 #include "button_command.h"
 #include "control_look.h"
 #include "held_key_filter.h"
-#include "reader.h"
+#include "card_commands.h"
 #include "window_controls.h"
 
 class QAbstractButton;
@@ -20,17 +20,22 @@ namespace tarnix {
 
 // The program's one window, frmRW, drawn with Qt Widgets: the controls of
 // the layout table, kept by what they are for as they are made, mapped to
-// and from the values the commands work on. The reader is the caller's.
+// and from the values the commands work on. The desk, with its reader and
+// journal, is the caller's.
 class OperatorWindow : public QWidget, public WindowControls {
   Q_OBJECT
 
  public:
   // How a message reaches the operator; a modal message box unless replaced.
   using MessageSink = std::function<void(const OperatorMessage&)>;
+  // How a question reaches the operator and the answer comes back; a modal
+  // message box unless replaced.
+  using QuestionSink = std::function<bool(const OperatorMessage&)>;
 
-  explicit OperatorWindow(Reader& reader, QWidget* parent = nullptr);
+  explicit OperatorWindow(CardDesk& desk, QWidget* parent = nullptr);
 
   void SetMessageSink(MessageSink sink);
+  void SetQuestionSink(QuestionSink sink);
 
   std::string EntryText(EntryId entry) const override;
   void SetEntryText(EntryId entry, const std::string& text) override;
@@ -38,6 +43,7 @@ class OperatorWindow : public QWidget, public WindowControls {
   void Select(FormatIndex format) override;
   bool IsTicked(CheckBoxId box) const override;
   void ShowMessage(const OperatorMessage& message) override;
+  bool Ask(const OperatorMessage& question) override;
   void FocusEntry(EntryId entry) override;
   void HandleWaitingInput() override;
 
@@ -55,6 +61,7 @@ class OperatorWindow : public QWidget, public WindowControls {
   std::array<QAbstractButton*, kCheckBoxCount> checkBoxes_{};
   std::array<QAbstractButton*, kButtonCount> buttons_{};
   MessageSink messageSink_;
+  QuestionSink questionSink_;
 };
 
 }  // namespace tarnix

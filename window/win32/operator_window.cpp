@@ -51,7 +51,7 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
-OperatorWindow::OperatorWindow(Reader& reader) : commands_(reader, *this) {
+OperatorWindow::OperatorWindow(CardDesk& desk) : commands_(desk, *this) {
   RegisterWindowClass(&OperatorWindow::WindowProcedure);
   const PlacedControl& design = WindowLayout();
   window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(design.caption).c_str(), kWindowStyle, CW_USEDEFAULT,
@@ -178,6 +178,8 @@ HWND OperatorWindow::Control(std::string_view name) const {
 }
 
 void OperatorWindow::SetMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
+
+void OperatorWindow::SetQuestionSink(QuestionSink sink) { questionSink_ = std::move(sink); }
 
 LRESULT CALLBACK OperatorWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -330,6 +332,12 @@ void OperatorWindow::ShowMessage(const OperatorMessage& message) {
   }
   const UINT icon = message.kind == MessageKind::Warning ? MB_ICONWARNING : MB_ICONERROR;
   MessageBoxW(window_, Utf8ToWide(message.text).c_str(), Utf8ToWide(WindowLayout().caption).c_str(), MB_OK | icon);
+}
+
+bool OperatorWindow::Ask(const OperatorMessage& question) {
+  if (questionSink_) return questionSink_(question);
+  return MessageBoxW(window_, Utf8ToWide(question.text).c_str(), Utf8ToWide(WindowLayout().caption).c_str(),
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 // Input that came while the command ran waited in the thread's queue, as

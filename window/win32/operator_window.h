@@ -13,7 +13,7 @@
 #include "accessible_annotations.h"
 #include "button_command.h"
 #include "control_design.h"
-#include "reader.h"
+#include "card_commands.h"
 #include "window_controls.h"
 
 namespace tarnix {
@@ -21,14 +21,18 @@ namespace tarnix {
 // The program's one window, frmRW, drawn with the plain Win32 controls: the
 // controls of the layout table, kept by what they are for as they are made,
 // placed and lettered at the window's DPI, mapped to and from the values the
-// commands work on. The reader is the caller's.
+// commands work on. The desk, with its reader and
+// journal, is the caller's.
 class OperatorWindow : public WindowControls {
  public:
   // How a message reaches the operator; a modal message box unless replaced.
   using MessageSink = std::function<void(const OperatorMessage&)>;
+  // How a question reaches the operator and the answer comes back; a modal
+  // message box unless replaced.
+  using QuestionSink = std::function<bool(const OperatorMessage&)>;
 
   // Makes the window and its controls, not yet shown.
-  explicit OperatorWindow(Reader& reader);
+  explicit OperatorWindow(CardDesk& desk);
   ~OperatorWindow() override;
   OperatorWindow(const OperatorWindow&) = delete;
   OperatorWindow& operator=(const OperatorWindow&) = delete;
@@ -40,6 +44,7 @@ class OperatorWindow : public WindowControls {
   int Dpi() const { return dpi_; }
 
   void SetMessageSink(MessageSink sink);
+  void SetQuestionSink(QuestionSink sink);
 
   // Runs the thread's message loop, with the window's keyboard, until the
   // window is closed; gives the program's exit code.
@@ -55,6 +60,7 @@ class OperatorWindow : public WindowControls {
   void Select(FormatIndex format) override;
   bool IsTicked(CheckBoxId box) const override;
   void ShowMessage(const OperatorMessage& message) override;
+  bool Ask(const OperatorMessage& question) override;
   void FocusEntry(EntryId entry) override;
   void HandleWaitingInput() override;
 
@@ -97,6 +103,7 @@ class OperatorWindow : public WindowControls {
   // Whether closing the window ends the thread's message loop.
   bool endsLoopWhenClosed_ = false;
   MessageSink messageSink_;
+  QuestionSink questionSink_;
   AccessibleAnnotations annotations_;
 };
 

@@ -17,6 +17,7 @@
 #include "bound_reader_library.h"
 #include "command_cases.h"
 #include "findings.h"
+#include "kept_journal.h"
 #include "operator_window.h"
 
 namespace tarnix {
@@ -29,7 +30,9 @@ inline QString Str(std::string_view text) { return QString::fromUtf8(text.data()
 // their names, as an operator drives it.
 struct ShownWindow {
   BoundReaderLibrary reader;
-  OperatorWindow window{reader};
+  KeptJournal journal;
+  CardDesk desk{reader, journal, "desk-1", "operator"};
+  OperatorWindow window{desk};
   std::vector<OperatorMessage> messages;
 
   explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation()) : reader(std::move(location)) {

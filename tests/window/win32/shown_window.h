@@ -12,6 +12,7 @@
 #include "command_cases.h"
 #include "control_layout.h"
 #include "findings.h"
+#include "kept_journal.h"
 #include "operator_window.h"
 #include "wide_text.h"
 
@@ -24,7 +25,9 @@ namespace tarnix {
 // characters and keys go through the window's own message handling.
 struct ShownWindow {
   BoundReaderLibrary reader;
-  OperatorWindow window{reader};
+  KeptJournal journal;
+  CardDesk desk{reader, journal, "desk-1", "operator"};
+  OperatorWindow window{desk};
   std::vector<OperatorMessage> messages;
 
   explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation()) : reader(std::move(location)) {

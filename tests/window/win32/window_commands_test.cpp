@@ -150,7 +150,9 @@ TEST(MessageBoxTest, MessageIsAModalBoxTitledAsTheWindowWithTheIconOfItsKind) {
   for (const auto& [kind, icon] : kinds) {
     SCOPED_TRACE(static_cast<int>(kind));
     BoundReaderLibrary reader;
-    OperatorWindow window(reader);
+    KeptJournal journal;
+    CardDesk desk{reader, journal, {}, {}};
+    OperatorWindow window(desk);
     ShowWindow(window.handle(), SW_SHOWNORMAL);
     seenBox = {};
     boxOwner = window.handle();

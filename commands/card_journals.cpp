@@ -1,0 +1,26 @@
+#include "card_journals.h"
+
+#include <optional>
+#include <utility>
+
+namespace tarnix {
+
+void CardJournals::Add(std::unique_ptr<CardJournal> journal) { journals_.push_back(std::move(journal)); }
+
+void CardJournals::Append(const CardEvent& event) {
+  if (event.outcome == CardOutcome::Started) {
+    for (const auto& journal : journals_) journal->Append(event);
+    return;
+  }
+  std::optional<JournalError> firstFailure;
+  for (const auto& journal : journals_) {
+    try {
+      journal->Append(event);
+    } catch (const JournalError& error) {
+      if (!firstFailure) firstFailure = error;
+    }
+  }
+  if (firstFailure) throw *firstFailure;
+}
+
+}  // namespace tarnix

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "card_event.h"
+
+namespace tarnix {
+
+// A card's identity as the window shows it after a read: "WG26 005,00258",
+// "WG37 00123,000456", "WG31 123456789"; a format beyond the table with its
+// whole number ("WG38 12345").
+std::string CardText(const CardFields& card);
+
+}  // namespace tarnix
