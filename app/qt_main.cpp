@@ -1,18 +1,15 @@
 #include <QApplication>
 
-#include "bound_reader_library.h"
-#include "card_journals.h"
 #include "operator_window.h"
+#include "program_setup.h"
 
 int main(int argc, char* argv[]) {
   tarnix::PrepareApplication();
   QApplication application(argc, argv);
   // Ties the window to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.tarnix.Tarnix"));
-  tarnix::BoundReaderLibrary reader;
-  tarnix::CardJournals journals;
-  tarnix::CardDesk desk{reader, journals, {}, {}};
-  tarnix::OperatorWindow window(desk);
+  tarnix::ProgramSetup setup({});
+  tarnix::OperatorWindow window(setup.desk());
   window.show();
   return QApplication::exec();
 }

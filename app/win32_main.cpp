@@ -2,9 +2,8 @@
 
 #include <commctrl.h>
 
-#include "bound_reader_library.h"
-#include "card_journals.h"
 #include "operator_window.h"
+#include "program_setup.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   // Neither the reader library nor a library it needs is ever looked for in
@@ -14,10 +13,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   INITCOMMONCONTROLSEX commonControls{sizeof commonControls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&commonControls);
 
-  tarnix::BoundReaderLibrary reader;
-  tarnix::CardJournals journals;
-  tarnix::CardDesk desk{reader, journals, {}, {}};
-  tarnix::OperatorWindow window(desk);
+  tarnix::ProgramSetup setup({});
+  tarnix::OperatorWindow window(setup.desk());
   ShowWindow(window.handle(), showCommand);
   UpdateWindow(window.handle());
   return window.RunMessageLoop();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarnix {
+
+// What every program (both windows and the console program) takes from its
+// command line, and the settings file, where they differ from the defaults.
+struct ProgramOptions {
+  // --record FILE: the card record, in place of the platform's default.
+  std::optional<std::filesystem::path> record;
+  // --register CONNECTION: the shared register, an ODBC connection string or
+  // data source name; wins over the settings file's.
+  std::optional<std::string> registerConnection;
+};
+
+// The command line cannot be understood; the text says why, naming the
+// option.
+class UsageError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Takes the options every program knows out of the arguments (the program's
+// name not among them), as "--record FILE" or "--record=FILE"; the other
+// arguments stay, in their order. Throws UsageError for an option without
+// its value.
+ProgramOptions TakeProgramOptions(std::vector<std::string>& arguments);
+
+}  // namespace tarnix

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+
+#include "bound_reader_library.h"
+#include "card_commands.h"
+#include "card_journals.h"
+#include "program_options.h"
+
+namespace tarnix {
+
+// What a program runs its commands with, set up alike in every program: the
+// reader library, found where every program looks for it; the card record
+// and, where one is set up, the shared register; and this desk's names.
+// Nothing is opened or read here: the reader library is loaded, and the
+// record and register are reached, at the first command.
+class ProgramSetup {
+ public:
+  explicit ProgramSetup(const ProgramOptions& options,
+                        ReaderLibraryLocation readerLocation = DefaultReaderLibraryLocation());
+  ProgramSetup(const ProgramSetup&) = delete;
+  ProgramSetup& operator=(const ProgramSetup&) = delete;
+
+  CardDesk& desk() { return desk_; }
+
+ private:
+  BoundReaderLibrary reader_;
+  CardJournals journals_;
+  CardDesk desk_;
+};
+
+}  // namespace tarnix
