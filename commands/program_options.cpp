@@ -9,23 +9,28 @@ namespace {
 
 struct ValueOption {
   std::string_view name;
+  std::string_view valueName;
   void (*keep)(ProgramOptions& options, const std::string& value);
 };
 
-// The UTF-8 text of a path is what the operator typed, on every platform.
-std::filesystem::path PathFromUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 constexpr std::array kValueOptions = {
-    ValueOption{"--record", [](ProgramOptions& options, const std::string& value) {
+    ValueOption{"--record", "FILE", [](ProgramOptions& options, const std::string& value) {
                   options.record = PathFromUtf8(value);
                 }},
-    ValueOption{"--register",
+    ValueOption{"--register", "CONNECTION",
                 [](ProgramOptions& options, const std::string& value) { options.registerConnection = value; }},
 };
 
 }  // namespace
+
+std::filesystem::path PathFromUtf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string OptionNeedsValue(std::string_view option, std::string_view valueName) {
+  return "The option " + std::string(option) + " needs a value: " + std::string(option) + " " +
+         std::string(valueName) + ".";
+}
 
 ProgramOptions TakeProgramOptions(std::vector<std::string>& arguments) {
   ProgramOptions options;
@@ -49,8 +54,7 @@ ProgramOptions TakeProgramOptions(std::vector<std::string>& arguments) {
       continue;
     }
     if (!value || value->empty()) {
-      throw UsageError("The option " + std::string(matched->name) + " needs a value: " + std::string(matched->name) +
-                       (matched->name == "--record" ? " FILE" : " CONNECTION") + ".");
+      throw UsageError(OptionNeedsValue(matched->name, matched->valueName));
     }
     matched->keep(options, *value);
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnix {
@@ -24,6 +25,12 @@ class UsageError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
+
+// A path as the operator typed it, in UTF-8 on every platform.
+std::filesystem::path PathFromUtf8(std::string_view text);
+
+// "The option --record needs a value: --record FILE."
+std::string OptionNeedsValue(std::string_view option, std::string_view valueName);
 
 // Takes the options every program knows out of the arguments (the program's
 // name not among them), as "--record FILE" or "--record=FILE"; the other
