@@ -120,15 +120,18 @@ OperatorMessage CardNotRecorded(const JournalError& error) {
                                                 "works. Press Write again once the register can be reached."};
 }
 
-OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued) {
+std::string IssuedBefore(const IdentityAlreadyIssued& issued) {
   const IdentityAlreadyIssued::EarlierIssue& earlier = issued.earlier();
   std::string text = CardText(issued.card()) + " was issued before: on " + earlier.time + " at " + earlier.computer +
                      " by " + earlier.account + (earlier.locked ? ", locked" : ", not locked") + ".";
   if (!earlier.written) text += " Whether that card was written was never recorded.";
-  text +=
-      " Nothing was written. Issue it again, to replace a lost or damaged card? The new card is recorded as a "
-      "re-issue.";
-  return {MessageKind::Question, text};
+  return text + " Nothing was written.";
+}
+
+OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued) {
+  return {MessageKind::Question, IssuedBefore(issued) +
+                                     " Issue it again, to replace a lost or damaged card? The new card is recorded "
+                                     "as a re-issue."};
 }
 
 std::vector<OperatorMessage> MessagesAfter(const CardReading& reading) {

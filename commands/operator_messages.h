@@ -49,6 +49,10 @@ OperatorMessage CardNotRecorded(const JournalError& error);
 // The register holds the identity already; nothing was written. Asks whether
 // to issue it again, as for a lost or damaged card.
 OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued);
+// What every front end says of such an identity before it asks, or tells how
+// to issue it again: "WG26 005,00258 was issued before: on ... at ... by
+// ..., locked. Nothing was written."
+std::string IssuedBefore(const IdentityAlreadyIssued& issued);
 
 // What the operator must hear after a command that went through: a card not
 // written, a failed beep, a row that could not be recorded. None when all
