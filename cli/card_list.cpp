@@ -1,0 +1,102 @@
+#include "card_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "console_messages.h"
+#include "csv_records.h"
+#include "operator_messages.h"
+#include "range_error.h"
+#include "shared_library.h"
+
+namespace tarnix {
+
+namespace {
+
+constexpr std::size_t kCellsPerRow = 3;
+
+bool HoldsDigit(const CsvRecord& record) {
+  return std::ranges::any_of(record.cells, [](const std::string& cell) {
+    return std::ranges::any_of(cell, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  });
+}
+
+// The card a row gives, or what is wrong with it.
+struct RowReading {
+  std::optional<ListedCard> card;
+  std::string fault;
+};
+
+RowReading ReadRow(const CsvRecord& record) {
+  if (record.cells.size() != kCellsPerRow) return {std::nullopt, RowCellCount(record.cells.size())};
+  const std::string& name = record.cells[0];
+  const std::string& facility = record.cells[1];
+  const std::string& number = record.cells[2];
+
+  const WiegandFormat* format = FormatNamed(name);
+  if (format == nullptr) return {std::nullopt, NotAFormat(name)};
+  const bool hasFacility = format->fields().size() > 1;
+  if (!hasFacility && !facility.empty()) return {std::nullopt, RowFacilityNotTaken(*format)};
+  if (hasFacility && facility.empty()) return {std::nullopt, RowFacilityMissing(*format)};
+  if (number.empty()) return {std::nullopt, RowNumberMissing()};
+
+  ListedCard listed{record.row, {format->index, {}}};
+  if (hasFacility) listed.card.texts.push_back(facility);
+  listed.card.texts.push_back(number);
+  return {listed, {}};
+}
+
+}  // namespace
+
+std::vector<ListedCard> CardsOfList(std::string_view text, std::string_view listName) {
+  std::vector<CsvRecord> records;
+  try {
+    records = ReadCsvRecords(text);
+  } catch (const CsvError& error) {
+    throw CardListError(ListRefused(listName) + "\n" + ListRowFault(error.row(), error.what()));
+  }
+  if (!records.empty() && !HoldsDigit(records.front())) records.erase(records.begin());
+  if (records.empty()) throw CardListError(ListWithoutCards(listName));
+
+  std::vector<ListedCard> cards;
+  std::string faults;
+  std::map<std::tuple<std::uint8_t, std::optional<std::uint32_t>, std::uint64_t>, std::size_t> rowOfCard;
+  for (const CsvRecord& record : records) {
+    RowReading reading = ReadRow(record);
+    if (reading.card) {
+      try {
+        const CardFields card = CardOf(reading.card->card);
+        const auto [earlier, fresh] = rowOfCard.emplace(std::tuple(card.format, card.facility, card.number), record.row);
+        if (!fresh) {
+          reading.fault = RowSameCardAs(earlier->second, card);
+        } else {
+          cards.push_back(std::move(*reading.card));
+        }
+      } catch (const RangeError& error) {
+        reading.fault = NumberOutOfRange(error).text;
+      }
+    }
+    if (!reading.fault.empty()) faults += "\n" + ListRowFault(record.row, reading.fault);
+  }
+  if (!faults.empty()) throw CardListError(ListRefused(listName) + faults);
+  return cards;
+}
+
+std::vector<ListedCard> ReadCardList(const std::filesystem::path& file) {
+  const std::string name = PathText(file);
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) throw CardListError(ListNotFound(name));
+  if (std::filesystem::is_directory(file, error)) throw CardListError(ListIsAFolder(name));
+  std::ifstream stream(file, std::ios::binary);
+  std::string text;
+  if (stream) text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  if (!stream || stream.bad()) throw CardListError(ListNotReadable(name));
+  return CardsOfList(text, name);
+}
+
+}  // namespace tarnix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "typed_card.h"
+
+namespace tarnix {
+
+// A card of a list, with the row it stands in.
+struct ListedCard {
+  std::size_t row = 0;
+  TypedCard card;
+};
+
+// A card list that cannot be issued: unreadable, empty, or with bad rows.
+// The text says which rows and what is wrong with each, a line each.
+class CardListError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The cards of a list exported by an access-control system: a CSV text
+// (csv_records.h) of a row per card, its format, its facility (empty for a
+// format without one) and its card number. A first row holding no digit is
+// the header. Every row is checked before any card is issued: the format's
+// name, the cells the format needs, the numbers through the encoding a
+// write uses, and no card twice. Throws CardListError, naming the list as
+// listName and every bad row.
+std::vector<ListedCard> CardsOfList(std::string_view text, std::string_view listName);
+
+// The same, from the list's file.
+std::vector<ListedCard> ReadCardList(const std::filesystem::path& file);
+
+}  // namespace tarnix

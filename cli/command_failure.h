@@ -1,0 +1,27 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "exit_code.h"
+
+namespace tarnix {
+
+class JournalError;
+
+// What an error that ends a command means: the operator's words for it, in
+// the window's own where the window has them, and the exit code a script
+// gets.
+struct Failure {
+  ExitCode code;
+  std::string message;
+};
+
+// Of the errors the commands, the command line and a card list throw;
+// rethrows any other.
+Failure FailureOf(const std::exception_ptr& error);
+
+// The card record or the register, whichever could not hold a row.
+ExitCode ExitCodeOf(const JournalError& error);
+
+}  // namespace tarnix

@@ -1,0 +1,197 @@
+#include "console_commands.h"
+
+#include <array>
+#include <charconv>
+#include <sstream>
+
+#include "card_text.h"
+#include "command_failure.h"
+#include "console_messages.h"
+#include "issue_run.h"
+#include "operator_messages.h"
+#include "reading_json.h"
+
+namespace tarnix {
+
+namespace {
+
+constexpr std::string_view kProgram = "tarnix-cli";
+
+// The format named by a command's first word, and the words after it.
+const WiegandFormat& FormatOfWords(std::string_view command, const CommandLine& line) {
+  if (line.words.empty()) throw UsageError(FormatMissing(command));
+  const WiegandFormat* format = FormatNamed(line.words.front());
+  if (format == nullptr) throw UsageError(NotAFormat(line.words.front()));
+  return *format;
+}
+
+// A read's outcome as the exit code tells it; a read that went wrong after
+// the card was read tells that instead.
+ExitCode ExitCodeOfReading(const CardReading& reading) {
+  if (reading.outcome == CardOutcome::NoCard) return ExitCode::NoCard;
+  if (reading.outcome == CardOutcome::UnknownFormat) return ExitCode::UnknownFormat;
+  if (reading.beepFault) return ExitCode::ReaderUnusable;
+  if (reading.unrecorded) return ExitCodeOf(*reading.unrecorded);
+  return ExitCode::Done;
+}
+
+ExitCode ExitCodeOfWriting(const CardWriting& writing) {
+  if (writing.outcome == CardOutcome::Refused) return ExitCode::RefusedByReader;
+  if (writing.beepFault) return ExitCode::ReaderUnusable;
+  if (writing.unrecorded) return ExitCodeOf(*writing.unrecorded);
+  return ExitCode::Done;
+}
+
+ExitCode RunRead(CommandContext& context, const CommandLine& line) {
+  if (!line.words.empty()) throw UsageError(WordsNotTaken("read", line.words));
+  const CardReading reading = ReadCard(context.desk);
+  if (line.Has("--json")) {
+    Say(context.console, ReadingJson(reading));
+  } else if (reading.outcome == CardOutcome::Read) {
+    Say(context.console, CardText(*reading.card));
+  }
+  if (reading.outcome == CardOutcome::NoCard) Tell(context.console, NoCardRead(reading.status));
+  if (reading.outcome == CardOutcome::UnknownFormat) Tell(context.console, CardFormatUnknown(*reading.card));
+  for (const OperatorMessage& message : MessagesAfter(reading)) Tell(context.console, message.text);
+  return ExitCodeOfReading(reading);
+}
+
+ExitCode RunWrite(CommandContext& context, const CommandLine& line) {
+  const WiegandFormat& format = FormatOfWords("write", line);
+  const std::vector<std::string> numbers(line.words.begin() + 1, line.words.end());
+  if (numbers.size() != format.fields().size()) throw UsageError(NumbersExpected(format, numbers.size()));
+
+  const bool lock = line.Has("--lock");
+  const CardWriting writing = WriteAsAsked(context.desk, {format.index, numbers}, lock, line.Has("--reissue"));
+  if (writing.outcome != CardOutcome::Refused) Say(context.console, CardWritten(writing.card, lock));
+  for (const OperatorMessage& message : MessagesAfter(writing)) Tell(context.console, message.text);
+  return ExitCodeOfWriting(writing);
+}
+
+std::size_t CountOf(const std::string& text) {
+  std::size_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size() || count == 0) throw UsageError(NotACount(text));
+  return count;
+}
+
+RunPlan NumberedRunOf(const CommandLine& line) {
+  const WiegandFormat& format = FormatOfWords("issue", line);
+  const std::size_t facilityFields = format.fields().size() - 1;
+  if (line.words.size() - 1 != facilityFields) throw UsageError(FacilityExpected(format, line.words.size() - 1));
+  const std::optional<std::string> first = line.Value("--first");
+  if (!first) throw UsageError(OptionMissing("issue", "--first", "N"));
+  const std::optional<std::string> count = line.Value("--count");
+  if (!count) throw UsageError(OptionMissing("issue", "--count", "K"));
+
+  TypedCard card{format.index, {line.words.begin() + 1, line.words.end()}};
+  card.texts.push_back(*first);
+  CardOf(card);  // numbers out of range end here, before any card is asked for
+  const std::size_t cards = CountOf(*count);
+  if (cards > static_cast<std::uint64_t>(format.largestNumber)) throw UsageError(RunTooLong(format, cards));
+  return NumberedRun(card, cards);
+}
+
+RunPlan ListRunOf(const CommandLine& line) {
+  if (!line.words.empty()) throw UsageError(WordsNotTaken("issue --list", line.words));
+  for (const std::string_view option : {"--first", "--count"}) {
+    if (line.Value(option)) throw UsageError(OptionsDoNotGo("--list", option));
+  }
+  return ListRun(ReadCardList(PathFromUtf8(*line.Value("--list"))));
+}
+
+ExitCode RunIssue(CommandContext& context, const CommandLine& line) {
+  const RunPlan plan = line.Value("--list") ? ListRunOf(line) : NumberedRunOf(line);
+  return IssueRun(context.desk, context.console, plan, line.Has("--lock"), line.Has("--reissue"));
+}
+
+constexpr std::array kReadOptions = {OptionSpec{"--json", ""}};
+constexpr std::array kWriteOptions = {OptionSpec{"--lock", ""}, OptionSpec{"--reissue", ""}};
+constexpr std::array kIssueOptions = {OptionSpec{"--first", "N"}, OptionSpec{"--count", "K"},
+                                      OptionSpec{"--list", "FILE"}, OptionSpec{"--lock", ""},
+                                      OptionSpec{"--reissue", ""}};
+
+constexpr std::array kCommands = {
+    ConsoleCommand{
+        "read", "read [--json]",
+        "Reads the card on the reader once and prints its format and number as the window shows them, such as "
+        "\"WG26 005,00258\". With --json it prints one JSON object instead, such as {\"outcome\":\"read\","
+        "\"format\":\"WG26\",\"facility\":5,\"number\":258,\"text\":\"WG26 005,00258\"}; its outcome is "
+        "\"no card\" (with the reader's \"status\") or \"unknown format\" where no card of a known format was "
+        "read, and its facility null for a format without one.",
+        kReadOptions, RunRead},
+    ConsoleCommand{
+        "write", "write FORMAT NUMBER... [--lock] [--reissue]",
+        "Writes one card: the format, WG26 to WG37, and its numbers as the window's entries take them; for WG26 "
+        "and WG37 the facility and the card number (write WG26 5 258), for the others the one number (write WG31 "
+        "123456789). With --lock the reader locks the card as it writes it. A number out of range is refused "
+        "before anything reaches the reader. An identity the register holds already is written again, as a "
+        "re-issue, only with --reissue.",
+        kWriteOptions, RunWrite},
+    ConsoleCommand{
+        "issue",
+        "issue FORMAT [FACILITY] --first N --count K [--lock] [--reissue]\n"
+        "issue --list FILE [--lock] [--reissue]",
+        "Issues a run of K cards of the format (with its facility for WG26 and WG37) from the card number N, "
+        "each card the next number as ADD 1 gives it: above the format's largest number it starts again at 1. For "
+        "each card it shows the number that goes on it and waits for Enter; it moves on only once the card is "
+        "written, and after a card the reader refused it tries the same number at the next Enter. q and Enter, "
+        "or the end of input, stops the run; either way it says how many cards were written and which was next. "
+        "With --list it issues the cards of a CSV list in its order: a row per card holding the format, the "
+        "facility (empty for a format without one) and the card number, as an access-control system exports it "
+        "(a header row, UTF-8 with a byte-order mark, CR LF or LF line ends and quoted cells are taken). Every "
+        "row is checked first, and a list with a bad row is refused whole, naming each bad row, before anything "
+        "is written.",
+        kIssueOptions, RunIssue},
+};
+
+// The text as lines of at most 79 characters, each indented.
+std::string Wrapped(std::string_view text, std::size_t indent) {
+  constexpr std::size_t kWidth = 79;
+  std::string wrapped;
+  std::string line(indent, ' ');
+  std::istringstream words{std::string(text)};
+  for (std::string word; words >> word;) {
+    if (line.size() > indent && line.size() + 1 + word.size() > kWidth) {
+      wrapped += line + "\n";
+      line.assign(indent, ' ');
+    }
+    line += (line.size() > indent ? " " : "") + word;
+  }
+  return wrapped + line + "\n";
+}
+
+}  // namespace
+
+std::span<const ConsoleCommand> ConsoleCommands() { return kCommands; }
+
+std::string HelpText() {
+  std::string text = "Usage: " + std::string(kProgram) + " COMMAND [ARGUMENTS] [--record FILE] [--register CONNECTION]\n\n";
+  text += Wrapped(
+      "Reads and writes access-control identity cards on the desktop card reader, as the Tarnix V2 window does, "
+      "from a console or a script. Results go to standard output; what went wrong goes to standard error, in the "
+      "window's words.",
+      0);
+  text += "\nCommands:\n";
+  for (const ConsoleCommand& command : kCommands) {
+    std::istringstream forms{std::string(command.synopsis)};
+    for (std::string form; std::getline(forms, form);) text += "  " + std::string(kProgram) + " " + form + "\n";
+    text += Wrapped(command.description, 6) + "\n";
+  }
+  text += "Options of every command:\n";
+  text += "  --record FILE\n" +
+          Wrapped("Adds the rows of every card read or written to FILE, in place of this account's card record.", 6);
+  text += "  --register CONNECTION\n" +
+          Wrapped("Records to the site's shared register too, named by an ODBC connection string or data source "
+                  "name, and claims each identity there before a card is written.",
+                  6);
+  text += "  --help\n" + Wrapped("Shows this text.", 6);
+  text += "\nExit codes:\n";
+  for (const ExitCodeMeaning& meaning : ExitCodeMeanings()) {
+    const std::string code = std::to_string(static_cast<int>(meaning.code));
+    text += "  " + code + std::string(4 - code.size(), ' ') + Wrapped(meaning.meaning, 6).substr(6);
+  }
+  return text;
+}
+
+}  // namespace tarnix

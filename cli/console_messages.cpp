@@ -1,0 +1,193 @@
+#include "console_messages.h"
+
+#include "card_journal.h"
+#include "card_text.h"
+#include "operator_messages.h"
+
+namespace tarnix {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// "read, write and issue"
+std::string Listing(std::span<const std::string_view> items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+std::string Formats() {
+  return std::string(WiegandFormats().front().name) + " to " + std::string(WiegandFormats().back().name);
+}
+
+std::string Count(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// "the facility byte and the card number"
+std::string FieldNames(std::span<const FormatField> fields) {
+  std::string text;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) text += " and ";
+    text += "the " + std::string(fields[i].description);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string NoCommandGiven(std::span<const std::string_view> commands) {
+  return "No command given: the commands are " + Listing(commands) + ".";
+}
+
+std::string NotACommand(std::string_view word, std::span<const std::string_view> commands) {
+  return Quoted(word) + " is no command of tarnix-cli: the commands are " + Listing(commands) + ".";
+}
+
+std::string OptionNotTaken(std::string_view command, std::string_view option) {
+  return std::string(command) + " does not take the option " + std::string(option) + ".";
+}
+
+std::string OptionGivenTwice(std::string_view option) {
+  return "The option " + std::string(option) + " is given twice.";
+}
+
+std::string FlagGivenValue(std::string_view option) { return "The option " + std::string(option) + " takes no value."; }
+
+std::string OptionMissing(std::string_view command, std::string_view option, std::string_view valueName) {
+  return std::string(command) + " needs the option " + std::string(option) + " " + std::string(valueName) + ".";
+}
+
+std::string OptionsDoNotGo(std::string_view option, std::string_view other) {
+  return "The option " + std::string(option) + " does not go with " + std::string(other) + ".";
+}
+
+std::string WordsNotTaken(std::string_view command, std::span<const std::string> words) {
+  std::string text = std::string(command) + " takes nothing more, but was given";
+  for (const std::string& word : words) text += " " + Quoted(word);
+  return text + ".";
+}
+
+std::string SeeHelp() { return "tarnix-cli --help describes every command and option."; }
+
+std::string FormatMissing(std::string_view command) {
+  return std::string(command) + " needs a format first: " + Formats() + ".";
+}
+
+std::string NotAFormat(std::string_view name) {
+  return Quoted(name) + " names no format this program knows: the formats are " + Formats() + ".";
+}
+
+std::string NumbersExpected(const WiegandFormat& format, std::size_t given) {
+  return std::string(format.name) + " takes " + Count(format.fields().size(), "number", "numbers") + ", " +
+         FieldNames(format.fields()) + "; " + Count(given, "was", "were") + " given.";
+}
+
+std::string FacilityExpected(const WiegandFormat& format, std::size_t given) {
+  const auto facility = format.fields().first(format.fields().size() - 1);
+  const std::string takes = facility.empty() ? "nothing after its name" : FieldNames(facility) + " after its name";
+  return "issue " + std::string(format.name) + " takes " + takes +
+         " (--first and --count give the card numbers); " + Count(given, "was", "were") + " given.";
+}
+
+std::string NotACount(std::string_view text) {
+  return "The option --count takes a whole number of cards, 1 or more, not " + Quoted(text) + ".";
+}
+
+std::string RunTooLong(const WiegandFormat& format, std::uint64_t count) {
+  const std::string largest = std::to_string(format.largestNumber);
+  return "A run of " + std::to_string(count) + " " + std::string(format.name) +
+         " cards would come round to its own numbers again: after " + largest + " the " +
+         std::string(format.cardNumberField().description) + " starts again at 1, so a run holds at most " +
+         largest + " cards.";
+}
+
+std::string NoCardRead(std::int16_t status) {
+  return "No card was read: the reader answered with status " + std::to_string(status) +
+         ". Check that the card lies on the reader, then read it again.";
+}
+
+std::string CardFormatUnknown(const CardFields& card) {
+  return "The card on the reader carries a format this program does not know (" + FormatName(card) +
+         "), so its number is not shown.";
+}
+
+std::string ReissueNeedsOption(const IdentityAlreadyIssued& issued) {
+  return IssuedBefore(issued) +
+         " To issue it again, to replace a lost or damaged card, give the command again with --reissue; the new "
+         "card is recorded as a re-issue.";
+}
+
+std::string CardWritten(const CardFields& card, bool lock) {
+  return CardText(card) + (lock ? " written and locked." : " written.");
+}
+
+std::string RunPrompt(std::size_t index, std::size_t count, const CardFields& card, std::size_t row) {
+  return "Card " + std::to_string(index + 1) + " of " + std::to_string(count) +
+         (row > 0 ? ", row " + std::to_string(row) + " of the list" : std::string()) + ": " + CardText(card) +
+         ". Lay the card on the reader and press Enter (q and Enter stops the run).";
+}
+
+std::string RunDone(std::size_t written) {
+  return "The run is done: " + Count(written, "card", "cards") + " written.";
+}
+
+std::string RunStopped(std::size_t written, std::size_t count, const CardFields& next, std::size_t row) {
+  return "The run stopped with " + std::to_string(written) + " of " + Count(count, "card", "cards") +
+         " written; the next card was to be " + CardText(next) +
+         (row > 0 ? ", row " + std::to_string(row) + " of the list." : ".");
+}
+
+std::string ListNotFound(std::string_view list) {
+  return "The card list " + std::string(list) + " cannot be read: there is no such file.";
+}
+
+std::string ListIsAFolder(std::string_view list) {
+  return "The card list " + std::string(list) + " cannot be read: it is a folder.";
+}
+
+std::string ListNotReadable(std::string_view list) {
+  return "The card list " + std::string(list) + " cannot be read: it may not be opened, or reading it failed.";
+}
+
+std::string ListWithoutCards(std::string_view list) {
+  return "The card list " + std::string(list) + " holds no cards, so nothing was written.";
+}
+
+std::string ListRefused(std::string_view list) {
+  return "The card list " + std::string(list) + " has rows that cannot be issued, so nothing was written:";
+}
+
+std::string ListRowFault(std::size_t row, std::string_view what) {
+  return "Row " + std::to_string(row) + ": " + std::string(what);
+}
+
+std::string RowCellCount(std::size_t cells) {
+  return "The row has " + Count(cells, "cell", "cells") + "; a row holds 3: the format, the facility and the card number.";
+}
+
+std::string RowFacilityNotTaken(const WiegandFormat& format) {
+  return std::string(format.name) + " has no facility, but the row gives one; leave that cell empty.";
+}
+
+std::string RowFacilityMissing(const WiegandFormat& format) {
+  return std::string(format.name) + " needs its " + std::string(format.fields().front().description) +
+         ", but that cell is empty.";
+}
+
+std::string RowNumberMissing() { return "The card number's cell is empty."; }
+
+std::string RowSameCardAs(std::size_t earlierRow, const CardFields& card) {
+  return "The row gives the same card as row " + std::to_string(earlierRow) + ", " + CardText(card) +
+         ", which would be issued twice.";
+}
+
+std::string QuoteNotClosed() { return "A quoted cell begins here and is never closed."; }
+
+std::string TextAfterClosingQuote() { return "A quoted cell goes on after its closing quote."; }
+
+}  // namespace tarnix

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "card_event.h"
+#include "wiegand_format.h"
+
+namespace tarnix {
+
+class IdentityAlreadyIssued;
+
+// What only the console program says: how its command line went wrong, the
+// prompts and ends of a run, and what is wrong in a card list. What a
+// command's failure means for a card is said in the window's own words, by
+// operator_messages.
+
+// The command line.
+std::string NoCommandGiven(std::span<const std::string_view> commands);
+std::string NotACommand(std::string_view word, std::span<const std::string_view> commands);
+std::string OptionNotTaken(std::string_view command, std::string_view option);
+std::string OptionGivenTwice(std::string_view option);
+std::string FlagGivenValue(std::string_view option);
+std::string OptionMissing(std::string_view command, std::string_view option, std::string_view valueName);
+std::string OptionsDoNotGo(std::string_view option, std::string_view other);
+std::string WordsNotTaken(std::string_view command, std::span<const std::string> words);
+std::string SeeHelp();
+std::string FormatMissing(std::string_view command);
+std::string NotAFormat(std::string_view name);
+// write FORMAT NUMBER...: the numbers the format takes, and how many were
+// given.
+std::string NumbersExpected(const WiegandFormat& format, std::size_t given);
+// issue FORMAT [FACILITY]: the facility the format takes before its card
+// numbers, if any.
+std::string FacilityExpected(const WiegandFormat& format, std::size_t given);
+std::string NotACount(std::string_view text);
+// A run longer than the format's card numbers would come round to its own
+// numbers again.
+std::string RunTooLong(const WiegandFormat& format, std::uint64_t count);
+
+// Read.
+std::string NoCardRead(std::int16_t status);
+std::string CardFormatUnknown(const CardFields& card);
+
+// Write: an identity the register holds is written again only when asked
+// for with --reissue.
+std::string ReissueNeedsOption(const IdentityAlreadyIssued& issued);
+// "WG26 005,00258 written." or "... written and locked."
+std::string CardWritten(const CardFields& card, bool lock);
+
+// A run of cards. row is the card's row in a list, 0 for a run without one.
+std::string RunPrompt(std::size_t index, std::size_t count, const CardFields& card, std::size_t row);
+std::string RunDone(std::size_t written);
+std::string RunStopped(std::size_t written, std::size_t count, const CardFields& next, std::size_t row);
+
+// A card list.
+std::string ListNotFound(std::string_view list);
+std::string ListIsAFolder(std::string_view list);
+std::string ListNotReadable(std::string_view list);
+std::string ListWithoutCards(std::string_view list);
+// The opening line of a list refused for its bad rows; each bad row follows
+// as ListRowFault.
+std::string ListRefused(std::string_view list);
+std::string ListRowFault(std::size_t row, std::string_view what);
+std::string RowCellCount(std::size_t cells);
+std::string RowFacilityNotTaken(const WiegandFormat& format);
+std::string RowFacilityMissing(const WiegandFormat& format);
+std::string RowNumberMissing();
+std::string RowSameCardAs(std::size_t earlierRow, const CardFields& card);
+std::string QuoteNotClosed();
+std::string TextAfterClosingQuote();
+
+}  // namespace tarnix

@@ -1,0 +1,62 @@
+#include "console_program.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "command_failure.h"
+#include "console_commands.h"
+#include "console_messages.h"
+#include "program_setup.h"
+
+namespace tarnix {
+
+namespace {
+
+constexpr std::string_view kHelp = "--help";
+constexpr std::string_view kEndOfOptions = "--";
+
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+  const auto optionsEnd = std::ranges::find(arguments, kEndOfOptions);
+  return std::find(arguments.begin(), optionsEnd, kHelp) != optionsEnd;
+}
+
+const ConsoleCommand& CommandNamed(const std::string& name) {
+  const auto commands = ConsoleCommands();
+  const auto found = std::ranges::find(commands, name, &ConsoleCommand::name);
+  if (found != commands.end()) return *found;
+  std::vector<std::string_view> names;
+  for (const ConsoleCommand& command : commands) names.push_back(command.name);
+  throw UsageError(name.empty() ? NoCommandGiven(names) : NotACommand(name, names));
+}
+
+ExitCode Run(std::vector<std::string> arguments, Console& console, ReaderLibraryLocation readerLocation) {
+  if (AsksForHelp(arguments)) {
+    console.out << HelpText();
+    return ExitCode::Done;
+  }
+  const ProgramOptions options = TakeProgramOptions(arguments);
+  const ConsoleCommand& command = CommandNamed(arguments.empty() ? std::string() : arguments.front());
+  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  const CommandLine line = ParseCommandLine(command.name, rest, command.options);
+
+  ProgramSetup setup(options, std::move(readerLocation));
+  CommandContext context{console, options, setup.desk()};
+  return command.run(context, line);
+}
+
+}  // namespace
+
+int RunConsoleProgram(std::vector<std::string> arguments, Console& console, ReaderLibraryLocation readerLocation) {
+  ExitCode code = ExitCode::Done;
+  try {
+    code = Run(std::move(arguments), console, std::move(readerLocation));
+  } catch (...) {
+    const Failure failure = FailureOf(std::current_exception());
+    Tell(console, failure.message);
+    code = failure.code;
+  }
+  console.out.flush();
+  return static_cast<int>(code);
+}
+
+}  // namespace tarnix

@@ -1,0 +1,28 @@
+#include "exit_code.h"
+
+#include <array>
+
+namespace tarnix {
+
+namespace {
+
+constexpr std::array kMeanings = {
+    ExitCodeMeaning{ExitCode::Done, "done: the card read, or every card asked for written"},
+    ExitCodeMeaning{ExitCode::NoCard, "no card: the reader read no card"},
+    ExitCodeMeaning{ExitCode::BadInput,
+                    "bad input: the command line, a number out of range or a card list; nothing was written"},
+    ExitCodeMeaning{ExitCode::RefusedByReader, "refused by the reader: the card was not written"},
+    ExitCodeMeaning{ExitCode::ReaderUnusable,
+                    "the reader library is missing or cannot be used, or gave an answer out of range"},
+    ExitCodeMeaning{ExitCode::RecordNotWritable, "the card record cannot be written"},
+    ExitCodeMeaning{ExitCode::AlreadyIssued, "the register holds the card's identity already; nothing was written"},
+    ExitCodeMeaning{ExitCode::RegisterUnavailable, "the register cannot be reached or refused the row"},
+    ExitCodeMeaning{ExitCode::UnknownFormat, "the card carries a format this program does not know"},
+    ExitCodeMeaning{ExitCode::RunStopped, "the run was stopped (q or the end of input) before its last card"},
+};
+
+}  // namespace
+
+std::span<const ExitCodeMeaning> ExitCodeMeanings() { return kMeanings; }
+
+}  // namespace tarnix
