@@ -1,0 +1,67 @@
+#include "windows_console.h"
+
+namespace tarnix {
+
+namespace {
+
+// The bytes of text that end on a whole UTF-8 sequence: a sequence cut by
+// a flush waits for its other bytes.
+std::size_t WholeSequences(const std::string& text) {
+  const std::size_t size = text.size();
+  for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+    const auto byte = static_cast<unsigned char>(text[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
+}  // namespace
+
+WindowsConsoleOutput::WindowsConsoleOutput(std::ostream& stream, DWORD standardHandle) : stream_(stream) {
+  HANDLE handle = GetStdHandle(standardHandle);
+  DWORD mode = 0;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return;
+  console_ = handle;
+  previous_ = stream_.rdbuf(this);
+}
+
+WindowsConsoleOutput::~WindowsConsoleOutput() {
+  if (previous_ == nullptr) return;
+  sync();
+  stream_.rdbuf(previous_);
+}
+
+WindowsConsoleOutput::int_type WindowsConsoleOutput::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  pending_ += traits_type::to_char_type(c);
+  if (pending_.back() == '\n') WriteWhole();
+  return c;
+}
+
+int WindowsConsoleOutput::sync() {
+  WriteWhole();
+  return 0;
+}
+
+void WindowsConsoleOutput::WriteWhole() {
+  const std::size_t whole = WholeSequences(pending_);
+  if (whole == 0) return;
+  const int length = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(), length);
+  DWORD written = 0;
+  WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  pending_.erase(0, whole);
+}
+
+std::string Utf8Argument(const wchar_t* argument) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, argument, -1, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, argument, -1, text.data(), length, nullptr, nullptr);
+  text.resize(text.size() - 1);  // the terminating null
+  return text;
+}
+
+}  // namespace tarnix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <windows.h>
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace tarnix {
+
+// A stream's text, UTF-8 throughout the program, written to the Windows
+// console it goes to as the UTF-16 the console shows whatever its code page.
+// Where the stream goes elsewhere (a file, a pipe) its UTF-8 goes as it is.
+// The stream writes through this while it lives.
+class WindowsConsoleOutput : public std::streambuf {
+ public:
+  WindowsConsoleOutput(std::ostream& stream, DWORD standardHandle);
+  ~WindowsConsoleOutput() override;
+  WindowsConsoleOutput(const WindowsConsoleOutput&) = delete;
+  WindowsConsoleOutput& operator=(const WindowsConsoleOutput&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  void WriteWhole();
+
+  std::ostream& stream_;
+  std::streambuf* previous_ = nullptr;
+  HANDLE console_ = nullptr;
+  std::string pending_;
+};
+
+// An argument as Windows hands it to wmain, in UTF-16, as the UTF-8 the rest
+// of the program speaks.
+std::string Utf8Argument(const wchar_t* argument);
+
+}  // namespace tarnix
