@@ -45,3 +45,18 @@ inline constexpr const char* kResetRecordingName = "RecordingLibrary_Reset";
 inline constexpr const char* kSetStatusesName = "RecordingLibrary_SetStatuses";
 inline constexpr const char* kLayCardName = "RecordingLibrary_LayCard";
 inline constexpr const char* kSetDuringWriteName = "RecordingLibrary_SetDuringWrite";
+
+// A test of a program running in a process of its own scripts the library
+// and watches it through the environment instead, read at the library's
+// first call:
+// The file of the card on the reader, ten hexadecimal digits, the format
+// byte first; no card where the file is missing. A write that answers 0
+// stores the card written there, so the next process finds it.
+inline constexpr const char* kCardFileVariable = "TARNIX_RECORDING_CARD";
+// The statuses of each entry point's calls in turn, the last repeating:
+// "MF_Getsnr=1 MF_Write=0,-3,0 ControlBuzzer=0"; 0 for one not named.
+inline constexpr const char* kStatusesVariable = "TARNIX_RECORDING_STATUSES";
+// A file each call appends a line to: the entry point, its byte arguments
+// in decimal and its first buffer as it arrived, in hexadecimal:
+// "MF_Write 0 1 1 040000050102000000000000000000000000000000".
+inline constexpr const char* kCallsFileVariable = "TARNIX_RECORDING_CALLS";
