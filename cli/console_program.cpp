@@ -29,27 +29,31 @@ const ConsoleCommand& CommandNamed(const std::string& name) {
   throw UsageError(name.empty() ? NoCommandGiven(names) : NotACommand(name, names));
 }
 
-ExitCode Run(std::vector<std::string> arguments, Console& console, ReaderLibraryLocation readerLocation) {
+ExitCode RunCommand(const std::vector<std::string>& arguments, Console& console, const ProgramOptions& options,
+                    CardDesk& desk) {
+  const ConsoleCommand& command = CommandNamed(arguments.empty() ? std::string() : arguments.front());
+  const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+  const CommandLine line = ParseCommandLine(command.name, rest, command.options);
+  CommandContext context{console, options, desk};
+  return command.run(context, line);
+}
+
+ExitCode RunProgram(std::vector<std::string> arguments, Console& console) {
   if (AsksForHelp(arguments)) {
     console.out << HelpText();
     return ExitCode::Done;
   }
   const ProgramOptions options = TakeProgramOptions(arguments);
-  const ConsoleCommand& command = CommandNamed(arguments.empty() ? std::string() : arguments.front());
-  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  const CommandLine line = ParseCommandLine(command.name, rest, command.options);
-
-  ProgramSetup setup(options, std::move(readerLocation));
-  CommandContext context{console, options, setup.desk()};
-  return command.run(context, line);
+  ProgramSetup setup(options);
+  return RunCommand(arguments, console, options, setup.desk());
 }
 
-}  // namespace
-
-int RunConsoleProgram(std::vector<std::string> arguments, Console& console, ReaderLibraryLocation readerLocation) {
+// Runs the work to its exit code; what ends it early is told.
+template <typename Work>
+int Guarded(Console& console, Work work) {
   ExitCode code = ExitCode::Done;
   try {
-    code = Run(std::move(arguments), console, std::move(readerLocation));
+    code = work();
   } catch (...) {
     const Failure failure = FailureOf(std::current_exception());
     Tell(console, failure.message);
@@ -57,6 +61,17 @@ int RunConsoleProgram(std::vector<std::string> arguments, Console& console, Read
   }
   console.out.flush();
   return static_cast<int>(code);
+}
+
+}  // namespace
+
+int RunConsoleProgram(std::vector<std::string> arguments, Console& console) {
+  return Guarded(console, [&] { return RunProgram(std::move(arguments), console); });
+}
+
+int RunConsoleCommand(std::vector<std::string> arguments, Console& console, const ProgramOptions& options,
+                      CardDesk& desk) {
+  return Guarded(console, [&] { return RunCommand(arguments, console, options, desk); });
 }
 
 }  // namespace tarnix

@@ -1,0 +1,131 @@
+// A card list as access-control systems export it, read into cells and
+// checked row by row before anything is written.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "card_list.h"
+#include "console_messages.h"
+#include "csv_records.h"
+#include "operator_messages.h"
+#include "range_error.h"
+
+namespace tarnix {
+namespace {
+
+using Cells = std::vector<std::string>;
+
+struct Row {
+  std::size_t row;
+  Cells cells;
+
+  friend bool operator==(const Row&, const Row&) = default;
+};
+
+std::vector<Row> Rows(std::string_view text) {
+  std::vector<Row> rows;
+  for (const CsvRecord& record : ReadCsvRecords(text)) rows.push_back({record.row, record.cells});
+  return rows;
+}
+
+TEST(CsvRecords, ReadsWhatSpreadsheetsWrite) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"CR LF, a byte-order mark", "\xEF\xBB\xBF" "a,b,c\r\nd,,f\r\n", {{1, {"a", "b", "c"}}, {2, {"d", "", "f"}}}},
+      {"LF, no last line end", "a,b\nc,d", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+      {"quoted: a comma, a line end, a quote written twice", "\"a,b\",\"c\r\nd\",\"say \"\"e\"\"\"\r\nf,g,h\r\n",
+       {{1, {"a,b", "c\r\nd", "say \"e\""}}, {2, {"f", "g", "h"}}}},
+      {"an empty quoted cell", "\"\",x\n", {{1, {"", "x"}}}},
+      {"a quote inside an unquoted cell stays", "a\"b,c\n", {{1, {"a\"b", "c"}}}},
+      // Rows counted as a spreadsheet numbers them, empty ones too.
+      {"empty rows left out, counted", "a\r\n\r\n,,\r\nb\r\n", {{1, {"a"}}, {4, {"b"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Rows(c.text), c.rows);
+  }
+}
+
+TEST(CsvRecords, NamesTheRowAQuoteGoesWrongIn) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t row;
+    std::string what;
+  } cases[] = {
+      {"never closed", "a,b\n\"c\nd,e\n", 2, QuoteNotClosed()},
+      {"text after the closing quote", "a\n\"b\"c,d\n", 2, TextAfterClosingQuote()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ReadCsvRecords(c.text);
+      ADD_FAILURE() << "no CsvError";
+    } catch (const CsvError& error) {
+      EXPECT_EQ(error.row(), c.row);
+      EXPECT_EQ(error.what(), c.what);
+    }
+  }
+}
+
+TEST(CardList, GivesTheCardsOfEachRowInOrder) {
+  const std::vector<ListedCard> cards =
+      CardsOfList("format,facility,number\r\nWG26,005,00258\r\nwg31,,123456789\r\nWG37,\" 12\",1e3\r\n", "cards.csv");
+
+  ASSERT_EQ(cards.size(), 3U);
+  EXPECT_EQ(cards[0].row, 2U);
+  EXPECT_EQ(cards[0].card.format, 0);
+  EXPECT_EQ(cards[0].card.texts, (Cells{"005", "00258"}));
+  EXPECT_EQ(cards[1].row, 3U);
+  EXPECT_EQ(cards[1].card.texts, (Cells{"123456789"}));
+  EXPECT_EQ(cards[2].card.format, 11);
+  EXPECT_EQ(CardOf(cards[2].card), (CardFields{37, 12, 1000}));
+}
+
+// Each bad row is named with what is wrong with it, all at once.
+TEST(CardList, RefusesAListWithABadRow) {
+  const std::string name = "cards.csv";
+  const std::string head = ListRefused(name) + "\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"no cards", "format,facility,number\r\n", ListWithoutCards(name)},
+      {"nothing at all", "", ListWithoutCards(name)},
+      {"a row without digits after the first", "WG26,5,258\nformat,facility,number\n",
+       head + ListRowFault(2, NotAFormat("format"))},
+      {"too few cells", "WG26,5\n", head + ListRowFault(1, RowCellCount(2))},
+      {"too many cells", "WG26,5,258,x\n", head + ListRowFault(1, RowCellCount(4))},
+      {"no such format", "WG38,,1\n", head + ListRowFault(1, NotAFormat("WG38"))},
+      {"a facility where the format has none", "WG31,5,1\n",
+       head + ListRowFault(1, RowFacilityNotTaken(WiegandFormats()[5]))},
+      {"no facility where the format has one", "WG37,,1\n",
+       head + ListRowFault(1, RowFacilityMissing(WiegandFormats()[11]))},
+      {"no card number", "WG31,,\n", head + ListRowFault(1, RowNumberMissing())},
+      {"a number out of range", "WG37,1,524288\n",
+       head + ListRowFault(1, NumberOutOfRange(RangeError(11, EntryId::txtIDWG372, "0~524287")).text)},
+      // 258 and 00258 are one card.
+      {"a card twice", "WG26,5,258\nWG31,,1\nWG26,005,00258\n", head + ListRowFault(3, RowSameCardAs(1, {26, 5, 258}))},
+      {"a quote never closed", "WG26,5,258\n\"WG26,5,259\n", head + ListRowFault(2, QuoteNotClosed())},
+      {"every bad row", "WG26,5\nWG31,,1\nWG99,,1\n",
+       head + ListRowFault(1, RowCellCount(2)) + "\n" + ListRowFault(3, NotAFormat("WG99"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      CardsOfList(c.text, name);
+      ADD_FAILURE() << "no CardListError";
+    } catch (const CardListError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnix

@@ -1,0 +1,155 @@
+// The console's commands at a desk whose journals refuse rows as the card
+// record and the register do: what the operator is told, the exit code a
+// script gets, and what a run does next.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "card_journal.h"
+#include "console_messages.h"
+#include "console_program.h"
+#include "exit_code.h"
+#include "kept_journal.h"
+#include "operator_messages.h"
+
+namespace tarnix {
+namespace {
+
+// A reader with a card that takes every write.
+class WritableCard : public Reader {
+ public:
+  std::vector<std::string> calls;
+
+ protected:
+  std::int32_t RawGetsnr(std::uint8_t, std::uint8_t, HeadBuffer&, BodyBuffer&) override {
+    calls.emplace_back("MF_Getsnr");
+    return 0;
+  }
+  std::int32_t RawWrite(std::uint8_t, std::uint8_t, std::uint8_t, HeadBuffer&, BodyBuffer&) override {
+    calls.emplace_back("MF_Write");
+    return 0;
+  }
+  std::int32_t RawControlBuzzer(std::uint8_t, std::uint8_t, BodyBuffer&) override {
+    calls.emplace_back("ControlBuzzer");
+    return 0;
+  }
+};
+
+struct Desk {
+  WritableCard reader;
+  KeptJournal journal;
+  CardDesk desk{reader, journal, "desk-1", "ana"};
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console{in, out, err};
+
+  int Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    in.str(input);
+    return RunConsoleCommand(arguments, console, {}, desk);
+  }
+  int Writes() const { return static_cast<int>(std::ranges::count(reader.calls, "MF_Write")); }
+};
+
+const JournalError kRecordFull(JournalError::Place::CardRecord, "/tmp/card-record.csv", "the disk is full");
+const JournalError kRegisterDown(JournalError::Place::Register, "DSN=cards", "the server cannot be reached");
+const IdentityAlreadyIssued kIssued({26, 5, 258}, {"2026-12-01T09:00:00+01:00", "desk-2", "ben", true, true});
+
+// Only the started row of a plain write is refused, as the register refuses
+// an identity it holds.
+KeptJournal::Refusal RefusingStart(std::function<void()> refuse) {
+  return [refuse](const CardEvent& event) {
+    if (event.outcome == CardOutcome::Started && event.command == CardCommand::Write) refuse();
+  };
+}
+
+TEST(ConsoleCommands, AStartedRowNotHeldWritesNothing) {
+  const struct {
+    const char* name;
+    std::function<void()> refusal;
+    ExitCode code;
+    std::string err;
+  } cases[] = {
+      {"card record full", [] { throw kRecordFull; }, ExitCode::RecordNotWritable,
+       CardNotRecorded(kRecordFull).text},
+      {"register out of reach", [] { throw kRegisterDown; }, ExitCode::RegisterUnavailable,
+       CardNotRecorded(kRegisterDown).text},
+      {"identity issued before", [] { throw kIssued; }, ExitCode::AlreadyIssued, ReissueNeedsOption(kIssued)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.journal.Refuse(RefusingStart(c.refusal));
+
+    EXPECT_EQ(desk.Run({"write", "WG26", "5", "258"}), static_cast<int>(c.code));
+
+    EXPECT_EQ(desk.out.str(), "");
+    EXPECT_EQ(desk.err.str(), c.err + "\n");
+    EXPECT_EQ(desk.Writes(), 0);
+  }
+}
+
+TEST(ConsoleCommands, AnIdentityIssuedBeforeIsWrittenAgainOnlyWithReissue) {
+  Desk desk;
+  desk.journal.Refuse(RefusingStart([] { throw kIssued; }));
+
+  EXPECT_EQ(desk.Run({"write", "WG26", "5", "258", "--reissue"}), 0);
+
+  EXPECT_EQ(desk.out.str(), "WG26 005,00258 written.\n");
+  EXPECT_EQ(desk.Writes(), 1);
+  ASSERT_FALSE(desk.journal.events.empty());
+  EXPECT_EQ(desk.journal.events.back().command, CardCommand::Reissue);
+  EXPECT_EQ(desk.journal.events.back().outcome, CardOutcome::Written);
+}
+
+// The card holds its number; the record cannot say so.
+TEST(ConsoleCommands, AnOutcomeNotRecordedIsToldWithTheCardWritten) {
+  Desk desk;
+  desk.journal.Refuse([](const CardEvent& event) {
+    if (event.outcome == CardOutcome::Written) throw kRecordFull;
+  });
+
+  EXPECT_EQ(desk.Run({"write", "WG26", "5", "258"}), static_cast<int>(ExitCode::RecordNotWritable));
+
+  EXPECT_EQ(desk.out.str(), "WG26 005,00258 written.\n");
+  EXPECT_NE(desk.err.str().find("was written, but the card record /tmp/card-record.csv could not record that"),
+            std::string::npos)
+      << desk.err.str();
+}
+
+// A record put right meanwhile: the same card at the next Enter.
+TEST(ConsoleCommands, ARunTriesACardAgainOnceTheRecordCanHoldIt) {
+  Desk desk;
+  desk.journal.Refuse([refused = false](const CardEvent& event) mutable {
+    if (event.outcome == CardOutcome::Started && !std::exchange(refused, true)) throw kRecordFull;
+  });
+
+  EXPECT_EQ(desk.Run({"issue", "WG31", "--first", "7", "--count", "1"}, "\n\n"), 0);
+
+  EXPECT_EQ(desk.err.str(), CardNotRecorded(kRecordFull).text + "\n");
+  EXPECT_EQ(desk.Writes(), 1);
+  EXPECT_TRUE(desk.out.str().ends_with("WG31 7 written.\nThe run is done: 1 card written.\n")) << desk.out.str();
+}
+
+TEST(ConsoleCommands, ARunStopsAtAnIdentityIssuedBefore) {
+  Desk desk;
+  desk.journal.Refuse([](const CardEvent& event) {
+    if (event.outcome == CardOutcome::Started && event.card == CardFields{26, 5, 258}) throw kIssued;
+  });
+
+  EXPECT_EQ(desk.Run({"issue", "WG26", "5", "--first", "257", "--count", "3"}, "\n\n\n"),
+            static_cast<int>(ExitCode::AlreadyIssued));
+
+  EXPECT_EQ(desk.Writes(), 1);
+  EXPECT_EQ(desk.err.str(), ReissueNeedsOption(kIssued) + "\n");
+  EXPECT_TRUE(desk.out.str().ends_with(RunStopped(1, 3, {26, 5, 258}, 0) + "\n")) << desk.out.str();
+}
+
+}  // namespace
+}  // namespace tarnix

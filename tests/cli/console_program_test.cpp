@@ -1,0 +1,256 @@
+// tarnix-cli as a script runs it: its own process, on the recording reader
+// library it finds beside itself, each command and exit code as a table of
+// cases; a run stopped half-way; a card list, and one with bad rows from
+// which nothing is written. The same program on Linux and, under Wine, on
+// Windows.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console_commands.h"
+#include "console_desk.h"
+#include "console_messages.h"
+#include "exit_code.h"
+#include "operator_messages.h"
+#include "range_error.h"
+#include "reader_status_error.h"
+
+namespace tarnix {
+namespace {
+
+using Card = ConsoleDesk::Card;
+using Block = ConsoleDesk::Block;
+using Names = std::vector<std::string>;
+
+constexpr Card kBlank = {0x00, 0x00, 0x00, 0x00, 0x00};
+constexpr Card kWg26 = {0x00, 0x00, 0x05, 0x01, 0x02};  // WG26 005,00258
+
+const std::string kSeeHelp = SeeHelp() + "\n";
+std::string Line(const std::string& text) { return text + "\n"; }
+std::string Line(const OperatorMessage& message) { return message.text + "\n"; }
+
+struct ConsoleCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::optional<Card> card;
+  std::string statuses;
+  std::string input;
+  ExitCode code;
+  std::string out;
+  std::string err;
+  Names calls;
+  std::vector<Block> written;
+};
+
+void Check(const ConsoleCase& c) {
+  SCOPED_TRACE(c.name);
+  ConsoleDesk desk;
+  if (c.card) desk.LayCard(*c.card);
+  desk.Script(c.statuses);
+
+  const ProgramRun run = desk.Run(c.arguments, c.input);
+
+  EXPECT_EQ(run.exitCode, static_cast<int>(c.code));
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(desk.Calls(), c.calls);
+  EXPECT_EQ(desk.Written(), c.written);
+}
+
+TEST(ConsoleProgram, ReadsACard) {
+  const ConsoleCase cases[] = {
+      {"WG26", {"read"}, kWg26, "", "", ExitCode::Done, "WG26 005,00258\n", "", {"MF_Getsnr", "ControlBuzzer"}, {}},
+      {"WG37 as JSON", {"read", "--json"}, Card{0xB7, 0xFF, 0xFF, 0xFF, 0xFF}, "", "", ExitCode::Done,
+       "{\"outcome\":\"read\",\"format\":\"WG37\",\"facility\":65535,\"number\":524287,\"text\":\"WG37 "
+       "65535,524287\"}\n",
+       "", {"MF_Getsnr", "ControlBuzzer"}, {}},
+      {"WG35 as JSON, without a facility", {"read", "--json"}, Card{0x90, 0x00, 0x00, 0x30, 0x39}, "", "",
+       ExitCode::Done,
+       "{\"outcome\":\"read\",\"format\":\"WG35\",\"facility\":null,\"number\":12345,\"text\":\"WG35 12345\"}\n", "",
+       {"MF_Getsnr", "ControlBuzzer"}, {}},
+      {"no card", {"read"}, kWg26, "MF_Getsnr=1", "", ExitCode::NoCard, "", Line(NoCardRead(1)), {"MF_Getsnr"}, {}},
+      {"no card as JSON", {"read", "--json"}, std::nullopt, "MF_Getsnr=-7", "", ExitCode::NoCard,
+       "{\"outcome\":\"no card\",\"status\":-7}\n", Line(NoCardRead(-7)), {"MF_Getsnr"}, {}},
+      {"a format beyond the table", {"read"}, Card{0xC5, 0x00, 0x00, 0x00, 0x07}, "", "", ExitCode::UnknownFormat, "",
+       Line(CardFormatUnknown({38, std::nullopt, 0x500000007})), {"MF_Getsnr", "ControlBuzzer"}, {}},
+      {"its beep out of range", {"read"}, kWg26, "ControlBuzzer=70000", "", ExitCode::ReaderUnusable,
+       "WG26 005,00258\n", Line(ReaderAnswerNotUnderstood(ReaderStatusError("ControlBuzzer", 70000))),
+       {"MF_Getsnr", "ControlBuzzer"}, {}},
+      {"its status out of range", {"read"}, kWg26, "MF_Getsnr=32768", "", ExitCode::ReaderUnusable, "",
+       Line(ReaderAnswerNotUnderstood(ReaderStatusError("MF_Getsnr", 32768))), {"MF_Getsnr"}, {}},
+  };
+  for (const ConsoleCase& c : cases) Check(c);
+}
+
+TEST(ConsoleProgram, WritesACard) {
+  const ConsoleCase cases[] = {
+      {"WG26", {"write", "WG26", "5", "258"}, kBlank, "", "", ExitCode::Done, "WG26 005,00258 written.\n", "",
+       {"MF_Write", "ControlBuzzer"}, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
+      {"WG31 locked, its name in small letters", {"write", "wg31", "123456789", "--lock"}, kBlank, "", "",
+       ExitCode::Done, "WG31 123456789 written and locked.\n", "", {"MF_Write", "ControlBuzzer"},
+       {{0x05, 0x50, 0x07, 0x5B, 0xCD, 0x15}}},
+      {"WG36 typed leniently, as the window reads it", {"write", "WG36", "1 2 3"}, kBlank, "", "", ExitCode::Done,
+       "WG36 123 written.\n", "", {"MF_Write", "ControlBuzzer"}, {{0x04, 0xA0, 0x00, 0x00, 0x00, 0x7B}}},
+      {"refused by the reader", {"write", "WG26", "5", "258"}, kBlank, "MF_Write=1", "", ExitCode::RefusedByReader,
+       "", Line(CardNotWritten(1)), {"MF_Write"}, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
+      {"a number out of range", {"write", "WG26", "300", "258"}, kBlank, "", "", ExitCode::BadInput, "",
+       Line(NumberOutOfRange(RangeError(0, EntryId::txtIDB2, "0~255"))), {}, {}},
+      {"a negative number", {"write", "WG30", "-1"}, kBlank, "", "", ExitCode::BadInput, "",
+       Line(NumberOutOfRange(RangeError(4, EntryId::txtIDWG30, "0~34359738367"))), {}, {}},
+      {"a number missing", {"write", "WG26", "5"}, kBlank, "", "", ExitCode::BadInput, "",
+       Line(NumbersExpected(WiegandFormats()[0], 1)) + kSeeHelp, {}, {}},
+      {"no such format", {"write", "WG99", "5"}, kBlank, "", "", ExitCode::BadInput, "",
+       Line(NotAFormat("WG99")) + kSeeHelp, {}, {}},
+      {"its status out of range", {"write", "WG26", "5", "258"}, kBlank, "MF_Write=70000", "",
+       ExitCode::ReaderUnusable, "", Line(ReaderAnswerNotUnderstood(ReaderStatusError("MF_Write", 70000))),
+       {"MF_Write"}, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
+      // Written: the card holds the number, whatever the beep did.
+      {"its beep out of range", {"write", "WG26", "5", "258"}, kBlank, "ControlBuzzer=-32769", "",
+       ExitCode::ReaderUnusable, "WG26 005,00258 written.\n",
+       Line(CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", -32769))), {"MF_Write", "ControlBuzzer"},
+       {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
+  };
+  for (const ConsoleCase& c : cases) Check(c);
+}
+
+TEST(ConsoleProgram, RefusesACommandLineItCannotTake) {
+  const std::vector<std::string_view> commands = {"read", "write", "issue"};
+  const ConsoleCase cases[] = {
+      {"no command", {}, kBlank, "", "", ExitCode::BadInput, "", Line(NoCommandGiven(commands)) + kSeeHelp, {}, {}},
+      {"no such command", {"erase"}, kBlank, "", "", ExitCode::BadInput, "",
+       Line(NotACommand("erase", commands)) + kSeeHelp, {}, {}},
+      {"an option of another command", {"read", "--lock"}, kBlank, "", "", ExitCode::BadInput, "",
+       Line(OptionNotTaken("read", "--lock")) + kSeeHelp, {}, {}},
+      {"help", {"write", "--help"}, kBlank, "", "", ExitCode::Done, HelpText(), "", {}, {}},
+  };
+  for (const ConsoleCase& c : cases) Check(c);
+}
+
+// Where no reader library lies beside the program, none is found.
+TEST(ConsoleProgram, TellsOfAMissingReaderLibrary) {
+  for (const Names& arguments : {Names{"read"}, Names{"write", "WG26", "5", "258"}}) {
+    SCOPED_TRACE(arguments.front());
+    ConsoleDesk desk;
+    std::filesystem::remove(desk.Library());
+
+    const ProgramRun run = desk.Run(arguments);
+
+    EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::ReaderUnusable));
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("The reader cannot be used. The reader library " +
+                                    desk.Library().filename().string() + " could not be loaded."))
+        << run.err;
+    EXPECT_NE(run.err.find(desk.Library().string()), std::string::npos) << run.err;
+  }
+}
+
+std::string Prompt(int index, int count, const std::string& card) {
+  return "Card " + std::to_string(index) + " of " + std::to_string(count) + ": " + card +
+         ". Lay the card on the reader and press Enter (q and Enter stops the run).\n";
+}
+
+Block Wg26Block(std::uint8_t low) { return {0x04, 0x00, 0x00, 0x05, 0x01, low}; }
+
+TEST(ConsoleProgram, IssuesARun) {
+  const Names written = {"MF_Write", "ControlBuzzer"};
+  const ConsoleCase cases[] = {
+      {"three cards", {"issue", "WG26", "5", "--first", "258", "--count", "3"}, kBlank, "", "\n\n\n", ExitCode::Done,
+       Prompt(1, 3, "WG26 005,00258") + "WG26 005,00258 written.\n" + Prompt(2, 3, "WG26 005,00259") +
+           "WG26 005,00259 written.\n" + Prompt(3, 3, "WG26 005,00260") + "WG26 005,00260 written.\n" +
+           "The run is done: 3 cards written.\n",
+       "", {"MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"},
+       {Wg26Block(0x02), Wg26Block(0x03), Wg26Block(0x04)}},
+      {"stopped half-way with q", {"issue", "WG26", "5", "--first", "258", "--count", "5"}, kBlank, "", "\n\nq\n",
+       ExitCode::RunStopped,
+       Prompt(1, 5, "WG26 005,00258") + "WG26 005,00258 written.\n" + Prompt(2, 5, "WG26 005,00259") +
+           "WG26 005,00259 written.\n" + Prompt(3, 5, "WG26 005,00260") +
+           "The run stopped with 2 of 5 cards written; the next card was to be WG26 005,00260.\n",
+       "", {"MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"}, {Wg26Block(0x02), Wg26Block(0x03)}},
+      {"stopped half-way by the end of input", {"issue", "WG37", "12", "--first", "524287", "--count", "3"}, kBlank,
+       "", "\n", ExitCode::RunStopped,
+       Prompt(1, 3, "WG37 00012,524287") + "WG37 00012,524287 written.\n" + Prompt(2, 3, "WG37 00012,000001") +
+           "The run stopped with 1 of 3 cards written; the next card was to be WG37 00012,000001.\n",
+       "", written, {{0x04, 0xB0, 0x00, 0x67, 0xFF, 0xFF}}},
+      {"a refused card tried again", {"issue", "WG31", "--first", "7", "--count", "2", "--lock"}, kBlank,
+       "MF_Write=1,0", "\n\n\n", ExitCode::Done,
+       Prompt(1, 2, "WG31 7") + Prompt(1, 2, "WG31 7") + "WG31 7 written and locked.\n" + Prompt(2, 2, "WG31 8") +
+           "WG31 8 written and locked.\n" + "The run is done: 2 cards written.\n",
+       Line(CardNotWritten(1)), {"MF_Write", "MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"},
+       {{0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 8}}},
+      {"the largest number, then 1", {"issue", "WG27", "--first", "33554431", "--count", "2"}, kBlank, "", "\n\n",
+       ExitCode::Done,
+       Prompt(1, 2, "WG27 33554431") + "WG27 33554431 written.\n" + Prompt(2, 2, "WG27 1") + "WG27 1 written.\n" +
+           "The run is done: 2 cards written.\n",
+       "", {"MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"},
+       {{0x04, 0x10, 0x01, 0xFF, 0xFF, 0xFF}, {0x04, 0x10, 0, 0, 0, 1}}},
+      // Whether the card holds the number is not known: no second card.
+      {"a status out of range stops it", {"issue", "WG26", "5", "--first", "258", "--count", "2"}, kBlank,
+       "MF_Write=70000", "\n\n", ExitCode::ReaderUnusable,
+       Prompt(1, 2, "WG26 005,00258") +
+           "The run stopped with 0 of 2 cards written; the next card was to be WG26 005,00258.\n",
+       Line(ReaderAnswerNotUnderstood(ReaderStatusError("MF_Write", 70000))), {"MF_Write"}, {Wg26Block(0x02)}},
+      {"a first number out of range", {"issue", "WG26", "5", "--first", "65536", "--count", "2"}, kBlank, "", "\n",
+       ExitCode::BadInput, "", Line(NumberOutOfRange(RangeError(0, EntryId::txtIDB1B0, "0~65535"))), {}, {}},
+      {"the facility missing", {"issue", "WG26", "--first", "1", "--count", "2"}, kBlank, "", "\n",
+       ExitCode::BadInput, "", Line(FacilityExpected(WiegandFormats()[0], 0)) + kSeeHelp, {}, {}},
+      {"no count", {"issue", "WG31", "--first", "1", "--count", "0"}, kBlank, "", "\n", ExitCode::BadInput, "",
+       Line(NotACount("0")) + kSeeHelp, {}, {}},
+      {"longer than the format's numbers", {"issue", "WG26", "1", "--first", "1", "--count", "65536"}, kBlank, "",
+       "\n", ExitCode::BadInput, "", Line(RunTooLong(WiegandFormats()[0], 65536)) + kSeeHelp, {}, {}},
+  };
+  for (const ConsoleCase& c : cases) Check(c);
+}
+
+// A list as an access-control system exports it: a byte-order mark, a
+// header, CR LF, quoted cells.
+TEST(ConsoleProgram, IssuesTheCardsOfAList) {
+  ConsoleDesk desk;
+  desk.LayCard(kBlank);
+  const std::filesystem::path list = desk.RecordPath().parent_path() / "cards.csv";
+  std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF" "Format,Facility,Card number\r\n"
+                                           "WG26,5,258\r\n"
+                                           "\"WG37\",\"123\",\"456\"\r\n"
+                                           "wg31,,123456789\r\n";
+
+  const ProgramRun run = desk.Run({"issue", "--list", list.string()}, "\n\n\n");
+
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "Card 1 of 3, row 2 of the list: WG26 005,00258. Lay the card on the reader and press Enter (q "
+                     "and Enter stops the run).\nWG26 005,00258 written.\n"
+                     "Card 2 of 3, row 3 of the list: WG37 00123,000456. Lay the card on the reader and press Enter "
+                     "(q and Enter stops the run).\nWG37 00123,000456 written.\n"
+                     "Card 3 of 3, row 4 of the list: WG31 123456789. Lay the card on the reader and press Enter (q "
+                     "and Enter stops the run).\nWG31 123456789 written.\n"
+                     "The run is done: 3 cards written.\n");
+  EXPECT_EQ(desk.Written(), (std::vector<Block>{{0x04, 0x00, 0x00, 0x05, 0x01, 0x02},
+                                                {0x04, 0xB0, 0x03, 0xD8, 0x01, 0xC8},
+                                                {0x04, 0x50, 0x07, 0x5B, 0xCD, 0x15}}));
+}
+
+// Every bad row named, and not one card written, not even the good rows'.
+TEST(ConsoleProgram, RefusesAListWithABadRowWhole) {
+  ConsoleDesk desk;
+  desk.LayCard(kBlank);
+  const std::filesystem::path list = desk.RecordPath().parent_path() / "cards.csv";
+  std::ofstream(list, std::ios::binary) << "WG26,5,258\n"
+                                           "WG26,300,1\n"
+                                           "WG31,,7\n"
+                                           "WG26,5,258\n";
+
+  const ProgramRun run = desk.Run({"issue", "--list", list.string()}, "\n\n\n\n");
+
+  EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::BadInput));
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, ListRefused(list.string()) + "\n" +
+                         ListRowFault(2, NumberOutOfRange(RangeError(0, EntryId::txtIDB2, "0~255")).text) + "\n" +
+                         ListRowFault(4, RowSameCardAs(1, {26, 5, 258})) + "\n");
+  EXPECT_EQ(desk.Calls(), Names{});
+  EXPECT_EQ(desk.CardOnReader(), kBlank);
+}
+
+}  // namespace
+}  // namespace tarnix

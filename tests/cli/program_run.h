@@ -1,0 +1,180 @@
+#pragma once
+
+// A program run as a script runs it: in a process of its own, with its
+// arguments, what is typed into it and environment variables of its own,
+// giving its standard output and error and its exit code.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+#endif
+
+namespace tarnix {
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+namespace program_run {
+
+inline std::string FileText(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  // A Windows program's text streams end their lines with CR LF.
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
+#if defined(_WIN32)
+
+inline std::wstring Wide(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end())).wstring();
+}
+
+// An argument as the C runtime's parsing of the command line gives it back.
+inline std::wstring Quoted(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\"") == std::wstring::npos) return argument;
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+inline HANDLE Inherited(const std::filesystem::path& file, bool input) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE handle = CreateFileW(file.c_str(), input ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              input ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + file.string());
+  return handle;
+}
+
+// This process's environment with the variables given set.
+inline std::wstring EnvironmentBlock(const Environment& environment) {
+  std::vector<std::wstring> entries;
+  wchar_t* own = GetEnvironmentStringsW();
+  for (const wchar_t* entry = own; *entry != L'\0'; entry += std::wcslen(entry) + 1) entries.emplace_back(entry);
+  FreeEnvironmentStringsW(own);
+  for (const auto& [name, value] : environment) {
+    const std::wstring prefix = Wide(name) + L"=";
+    std::erase_if(entries, [&](const std::wstring& entry) { return _wcsnicmp(entry.c_str(), prefix.c_str(), prefix.size()) == 0; });
+    entries.push_back(prefix + Wide(value));
+  }
+  std::wstring block;
+  for (const std::wstring& entry : entries) block += entry + L'\0';
+  return block + L'\0';
+}
+
+inline int Run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const Environment& environment, const std::filesystem::path& folder, const std::filesystem::path& in,
+               const std::filesystem::path& out, const std::filesystem::path& err) {
+  std::wstring commandLine = Quoted(program.wstring());
+  for (const std::string& argument : arguments) commandLine += L" " + Quoted(Wide(argument));
+  std::wstring block = EnvironmentBlock(environment);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = Inherited(in, true);
+  startup.hStdOutput = Inherited(out, false);
+  startup.hStdError = Inherited(err, false);
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), folder.c_str(),
+                                      &startup, &process);
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(handle);
+  if (!started) throw std::runtime_error("cannot start " + program.string());
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, code);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+#else
+
+inline int Run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const Environment& environment, const std::filesystem::path& folder, const std::filesystem::path& in,
+               const std::filesystem::path& out, const std::filesystem::path& err) {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+  for (const auto& [name, value] : environment) {
+    std::erase_if(variables, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    variables.push_back(name + "=" + value);
+  }
+  std::vector<std::string> words = {program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  const auto pointers = [](std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (std::string& text : texts) list.push_back(text.data());
+    list.push_back(nullptr);
+    return list;
+  };
+  std::vector<char*> argv = pointers(words);
+  std::vector<char*> envp = pointers(variables);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + program.string());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#endif
+
+}  // namespace program_run
+
+// Runs the program from the folder, where the files of its streams are
+// kept, and returns once it has ended.
+inline ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                             const std::string& input, const Environment& environment,
+                             const std::filesystem::path& folder) {
+  const std::filesystem::path in = folder / "stdin.txt";
+  const std::filesystem::path out = folder / "stdout.txt";
+  const std::filesystem::path err = folder / "stderr.txt";
+  std::ofstream(in, std::ios::binary) << input;
+  ProgramRun run;
+  run.exitCode = program_run::Run(program, arguments, environment, folder, in, out, err);
+  run.out = program_run::FileText(out);
+  run.err = program_run::FileText(err);
+  return run;
+}
+
+}  // namespace tarnix
