@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -89,13 +90,10 @@ std::vector<ListedCard> CardsOfList(std::string_view text, std::string_view list
 
 std::vector<ListedCard> ReadCardList(const std::filesystem::path& file) {
   const std::string name = PathText(file);
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) throw CardListError(ListNotFound(name));
-  if (std::filesystem::is_directory(file, error)) throw CardListError(ListIsAFolder(name));
+  errno = 0;
   std::ifstream stream(file, std::ios::binary);
-  std::string text;
-  if (stream) text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-  if (!stream || stream.bad()) throw CardListError(ListNotReadable(name));
+  if (!stream) throw CardListError(errno == ENOENT ? ListNotFound(name) : ListNotReadable(name));
+  const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   return CardsOfList(text, name);
 }
 

@@ -146,12 +146,8 @@ std::string ListNotFound(std::string_view list) {
   return "The card list " + std::string(list) + " cannot be read: there is no such file.";
 }
 
-std::string ListIsAFolder(std::string_view list) {
-  return "The card list " + std::string(list) + " cannot be read: it is a folder.";
-}
-
 std::string ListNotReadable(std::string_view list) {
-  return "The card list " + std::string(list) + " cannot be read: it may not be opened, or reading it failed.";
+  return "The card list " + std::string(list) + " cannot be read: it may not be opened.";
 }
 
 std::string ListWithoutCards(std::string_view list) {

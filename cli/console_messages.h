@@ -58,7 +58,6 @@ std::string RunStopped(std::size_t written, std::size_t count, const CardFields&
 
 // A card list.
 std::string ListNotFound(std::string_view list);
-std::string ListIsAFolder(std::string_view list);
 std::string ListNotReadable(std::string_view list);
 std::string ListWithoutCards(std::string_view list);
 // The opening line of a list refused for its bad rows; each bad row follows
