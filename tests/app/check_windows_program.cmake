@@ -1,11 +1,11 @@
 # Fails unless PROGRAM, as OBJDUMP (the MinGW objdump) and WINDRES read it, is
 # the program an operator can run as it is: a GUI program (no console
-# window), importing only libraries every Windows has (no MF1.dll, which is
-# loaded by name when first called, and no compiler or toolkit runtime),
-# with a manifest and a version resource naming the product; and each
-# function it imports listed in IMPORTS with the oldest Windows that has it,
-# none later than Windows 7.
-#   cmake -DOBJDUMP=... -DWINDRES=... -DPROGRAM=... -DIMPORTS=... -P check_windows_program.cmake
+# window), or with CONSOLE set the console program, importing only libraries
+# every Windows has (no MF1.dll, which is loaded by name when first called,
+# and no compiler or toolkit runtime), with a manifest and a version resource
+# naming the product; and each function it imports listed in IMPORTS with the
+# oldest Windows that has it, none later than Windows 7.
+#   cmake -DOBJDUMP=... -DWINDRES=... -DPROGRAM=... -DIMPORTS=... [-DCONSOLE=ON] -P check_windows_program.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE result)
@@ -13,8 +13,15 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} could not read ${PROGRAM}")
 endif()
 
-if(NOT headers MATCHES "Subsystem[ \t]+00000002[ \t]+\\(Windows GUI\\)")
-  message(FATAL_ERROR "${PROGRAM} is not a GUI program")
+if(CONSOLE)
+  set(subsystem "00000003[ \t]+\\(Windows CUI\\)")
+  set(kind "console program")
+else()
+  set(subsystem "00000002[ \t]+\\(Windows GUI\\)")
+  set(kind "GUI program")
+endif()
+if(NOT headers MATCHES "Subsystem[ \t]+${subsystem}")
+  message(FATAL_ERROR "${PROGRAM} is not a ${kind}")
 endif()
 
 # Compared without regard to case, as Windows finds them.
@@ -69,16 +76,17 @@ execute_process(COMMAND ${WINDRES} -i ${PROGRAM} -O rc OUTPUT_VARIABLE resources
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${WINDRES} could not read the resources of ${PROGRAM}")
 endif()
-foreach(expected
-    "Microsoft.Windows.Common-Controls"  # the manifest: visual styles,
-    "PerMonitorV2"                       # DPI awareness,
-    "asInvoker"                          # the operator's own rights
-    "VALUE \"ProductName\", \"Tarnix V2\""
-    "VALUE \"ProductVersion\", \"${VERSION}\"")
+# The manifest of a window asks for the visual styles and DPI awareness as
+# well; every program's, for the operator's own rights.
+set(expected_resources "asInvoker" "VALUE \"ProductName\", \"Tarnix V2\"" "VALUE \"ProductVersion\", \"${VERSION}\"")
+if(NOT CONSOLE)
+  list(APPEND expected_resources "Microsoft.Windows.Common-Controls" "PerMonitorV2")
+endif()
+foreach(expected IN LISTS expected_resources)
   string(FIND "${resources}" "${expected}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "the resources of ${PROGRAM} lack ${expected}")
   endif()
 endforeach()
-message(STATUS "${PROGRAM}: a GUI program importing [${imports}], which Windows ${oldest_needed} has, "
+message(STATUS "${PROGRAM}: a ${kind} importing [${imports}], which Windows ${oldest_needed} has, "
                "with its manifest and version")
