@@ -227,4 +227,33 @@ inline const std::vector<std::pair<const char*, Card>> kCopiedCards = {
     {"WG37 largest", {0xB7, 0xFF, 0xFF, 0xFF, 0xFF}},
 };
 
+// A number typed into a window's entries and given to the console program
+// (tarnix-cli write FORMAT NUMBER...): both write the same block. Every
+// format, and the lenient ways of typing a number the window reads.
+struct TypedNumberCase {
+  const char* name;
+  const char* format;  // the format's name; its option is "optID" and the name
+  Texts typed;
+  bool lock;
+};
+
+inline const std::vector<TypedNumberCase> kTypedNumberCases = {
+    {"WG26", "WG26", {{"txtIDB2", "5"}, {"txtIDB1B0", "258"}}, false},
+    {"WG26 largest, locked", "WG26", {{"txtIDB2", "255"}, {"txtIDB1B0", "65535"}}, true},
+    {"WG26 blanks and a half", "WG26", {{"txtIDB2", " 1 2"}, {"txtIDB1B0", "3.5"}}, false},
+    {"WG27 hexadecimal", "WG27", {{"txtIDWG27", "&H1F"}}, false},
+    {"WG27 above its largest number", "WG27", {{"txtIDWG27", "33554432"}}, false},
+    {"WG28 exponent", "WG28", {{"txtIDWG28", "1E3"}}, false},
+    {"WG29 text after the number", "WG29", {{"txtIDWG29", "12abc"}}, false},
+    {"WG30 empty", "WG30", {{"txtIDWG30", ""}}, false},
+    {"WG31", "WG31", {{"txtIDWG31", "123456789"}}, true},
+    {"WG32 two to the 32nd", "WG32", {{"txtIDWG32", "4294967296"}}, false},
+    {"WG33 a half rounded to even", "WG33", {{"txtIDWG33", "124.5"}}, false},
+    {"WG34 octal", "WG34", {{"txtIDWG34", "&O17"}}, false},
+    {"WG35 blanks between digits", "WG35", {{"txtIDWG35", "1 000 000"}}, false},
+    {"WG36 largest", "WG36", {{"txtIDWG36", "34359738367"}}, true},
+    {"WG37", "WG37", {{"txtIDWG371", "00123"}, {"txtIDWG372", "000456"}}, false},
+    {"WG37 largest, locked", "WG37", {{"txtIDWG371", "65535"}, {"txtIDWG372", "524287"}}, true},
+};
+
 }  // namespace tarnix::cases

@@ -1,10 +1,11 @@
 // Read and Write on the Qt window, through its controls, against the
 // recording reader library bound by name: the procedures of command_checks.h
-// over the cases of command_cases.h.
+// and console_checks.h over the cases of command_cases.h.
 
 #include <QTest>
 
 #include "command_checks.h"
+#include "console_checks.h"
 #include "shown_window.h"
 
 using namespace tarnix;
@@ -79,6 +80,11 @@ class WindowCommandsTest : public QObject {
   }
   void readThenWriteCopiesTheCard() {
     VERIFY_NO_FINDINGS(ReadThenWriteCopiesTheCard<ShownWindow>(CurrentCase(kCopiedCards).second));
+  }
+
+  void consoleWritesTheWindowsBlock_data() { AddRows(kTypedNumberCases); }
+  void consoleWritesTheWindowsBlock() {
+    VERIFY_NO_FINDINGS(ConsoleWritesTheWindowsBlock<ShownWindow>(CurrentCase(kTypedNumberCases)));
   }
 };
 

@@ -5,6 +5,7 @@
 // message box an operator answers.
 
 #include "command_checks.h"
+#include "console_checks.h"
 #include "library_fault_cases.h"
 #include "message_box_reading.h"
 #include "shown_window.h"
@@ -66,6 +67,11 @@ TEST(WindowCommandsTest, ReadThenWriteCopiesTheCard) {
     SCOPED_TRACE(name);
     VERIFY_NO_FINDINGS(ReadThenWriteCopiesTheCard<ShownWindow>(card));
   }
+}
+
+TEST(WindowCommandsTest, ConsoleWritesTheWindowsBlock) {
+  ForEachCase(kTypedNumberCases,
+              [](const TypedNumberCase& c) { VERIFY_NO_FINDINGS(ConsoleWritesTheWindowsBlock<ShownWindow>(c)); });
 }
 
 // Enter and Space both press a button on Windows; held, each writes once.
