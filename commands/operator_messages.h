@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ OperatorMessage CardNotRecorded(const JournalError& error);
 // The register holds the identity already; nothing was written. Asks whether
 // to issue it again, as for a lost or damaged card.
 OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued);
+
+// The command line or a settings file cannot be understood: the program does
+// not start, as it would otherwise issue cards the administrator meant to go
+// elsewhere.
+OperatorMessage SetupNotUnderstood(const std::exception& error);
 
 // What the operator must hear after a command that went through: a card not
 // written, a failed beep, a row that could not be recorded. None when all
