@@ -2,10 +2,17 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "control_layout.h"
+#include "operator_messages.h"
 #include "operator_window.h"
 #include "program_setup.h"
+#include "wide_text.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int showCommand) {
   // Neither the reader library nor a library it needs is ever looked for in
   // the folder the program was started from.
   SetDllDirectoryW(L"");
@@ -13,7 +20,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   INITCOMMONCONTROLSEX commonControls{sizeof commonControls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&commonControls);
 
-  tarnix::ProgramSetup setup({});
+  // The wide command line as the C runtime splits it, in UTF-8.
+  std::vector<std::string> arguments;
+  for (int i = 1; i < __argc; ++i) arguments.push_back(tarnix::WideToUtf8(__wargv[i]));
+  tarnix::ProgramOptions options;
+  try {
+    options = tarnix::WindowOptions(arguments);
+  } catch (const std::exception& error) {
+    MessageBoxW(nullptr, tarnix::Utf8ToWide(tarnix::SetupNotUnderstood(error).text).c_str(),
+                tarnix::Utf8ToWide(tarnix::WindowLayout().caption).c_str(), MB_OK | MB_ICONERROR);
+    return 2;
+  }
+
+  tarnix::ProgramSetup setup(options);
   tarnix::OperatorWindow window(setup.desk());
   ShowWindow(window.handle(), showCommand);
   UpdateWindow(window.handle());

@@ -134,6 +134,10 @@ OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued) {
                                      "as a re-issue."};
 }
 
+OperatorMessage SetupNotUnderstood(const std::exception& error) {
+  return {MessageKind::Error, std::string(error.what()) + " The program did not start: put that right, then start it again."};
+}
+
 std::vector<OperatorMessage> MessagesAfter(const CardReading& reading) {
   std::vector<OperatorMessage> messages;
   if (reading.beepFault) {

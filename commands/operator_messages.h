@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued);
 // to issue it again: "WG26 005,00258 was issued before: on ... at ... by
 // ..., locked. Nothing was written."
 std::string IssuedBefore(const IdentityAlreadyIssued& issued);
+
+// The command line or a settings file cannot be understood: the program does
+// not start, as it would otherwise issue cards the administrator meant to go
+// elsewhere.
+OperatorMessage SetupNotUnderstood(const std::exception& error);
 
 // What the operator must hear after a command that went through: a card not
 // written, a failed beep, a row that could not be recorded. None when all

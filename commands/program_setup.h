@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bound_reader_library.h"
 #include "card_commands.h"
@@ -8,6 +10,11 @@
 #include "program_options.h"
 
 namespace tarnix {
+
+// A window's options: those of its command line over the settings files'.
+// Throws UsageError for an argument that is no option of a window, and
+// SettingsError for a settings file that cannot be understood.
+ProgramOptions WindowOptions(std::vector<std::string> arguments);
 
 // What a program runs its commands with, set up alike in every program: the
 // reader library, found where every program looks for it; the card record

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "card_journal.h"
 #include "command_cases.h"
 #include "findings.h"
 #include "reader_folder.h"
@@ -283,6 +284,59 @@ Findings PressDuringWriteIsDropped(bool delivered) {
   window.shown.Click("cmdIDWrite");
   found.Equal("calls after the next press", window.reader().Calls().size(), std::size_t{4});
   found.Equal("entries after the next press", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00003"}}));
+  return found;
+}
+
+// A number the register holds already is written only when the operator says
+// so, and then as a re-issue; no is the default and writes nothing.
+template <typename Shown>
+Findings IssuedNumberIsWrittenOnlyWhenConfirmed(bool confirmed) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.shown.journal.Refuse([](const CardEvent& event) {
+    if (event.outcome == CardOutcome::Started && event.command == CardCommand::Write) {
+      throw IdentityAlreadyIssued(*event.card, {"2026-12-01T09:00:00+01:00", "desk-2", "ben", true, true});
+    }
+  });
+  window.shown.answer = confirmed;
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  found.Equal("questions", window.shown.questions,
+              {{MessageKind::Question,
+                "WG26 000,00001 was issued before: on 2026-12-01T09:00:00+01:00 at desk-2 by ben, locked. Nothing "
+                "was written. Issue it again, to replace a lost or damaged card? The new card is recorded as a "
+                "re-issue."}});
+  found.Equal("calls", window.reader().CallNames(), confirmed ? Names{"MF_Write", "ControlBuzzer"} : Names{});
+  found.Equal("entries", window.shown.Texts(),
+              confirmed ? Over(kInitialTexts, {{"txtIDB1B0", "00002"}}) : kInitialTexts);
+  found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+  Names rows;
+  for (const CardEvent& event : window.shown.journal.events) {
+    rows.push_back(std::string(CommandWord(event.command)) + " " + std::string(OutcomeWord(event.outcome)));
+  }
+  found.Equal("rows", rows,
+              confirmed ? Names{"write not written, already issued", "re-issue started", "re-issue written"}
+                        : Names{"write not written, already issued"});
+  return found;
+}
+
+// A card the card record cannot hold is not written, and the operator hears
+// which file and why.
+template <typename Shown>
+Findings CardTheRecordCannotHoldIsNotWritten() {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  const JournalError full(JournalError::Place::CardRecord, "/srv/cards.csv", "the disk is full");
+  window.shown.journal.Refuse([&full](const CardEvent&) { throw full; });
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{});
+  found.Equal("entries", window.shown.Texts(), kInitialTexts);
+  found.Equal("messages", window.shown.messages, {CardNotRecorded(full)});
   return found;
 }
 

@@ -19,7 +19,8 @@ namespace tarnix::cases {
 // which finds them by name.
 inline std::string Describe(const std::string& text) { return '"' + text + '"'; }
 inline std::string Describe(const OperatorMessage& message) {
-  return (message.kind == MessageKind::Warning ? "warning: " : "error: ") + Describe(message.text);
+  constexpr const char* kKinds[] = {"warning: ", "error: ", "question: "};
+  return kKinds[static_cast<int>(message.kind)] + Describe(message.text);
 }
 template <std::integral Number>
 std::string Describe(Number number) {

@@ -34,9 +34,16 @@ struct ShownWindow {
   CardDesk desk{reader, journal, "desk-1", "operator"};
   OperatorWindow window{desk};
   std::vector<OperatorMessage> messages;
+  // Every question asked, and the answer each gets.
+  std::vector<OperatorMessage> questions;
+  bool answer = false;
 
   explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation()) : reader(std::move(location)) {
     window.SetMessageSink([this](const OperatorMessage& message) { messages.push_back(message); });
+    window.SetQuestionSink([this](const OperatorMessage& question) {
+      questions.push_back(question);
+      return answer;
+    });
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window was not shown");
   }

@@ -75,6 +75,20 @@ class WindowCommandsTest : public QObject {
     VERIFY_NO_FINDINGS(PressDuringWriteIsDropped<ShownWindow>(delivered));
   }
 
+  void issuedNumberIsWrittenOnlyWhenConfirmed_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+  }
+  void issuedNumberIsWrittenOnlyWhenConfirmed() {
+    QFETCH(bool, confirmed);
+    VERIFY_NO_FINDINGS(IssuedNumberIsWrittenOnlyWhenConfirmed<ShownWindow>(confirmed));
+  }
+
+  void cardTheRecordCannotHoldIsNotWritten() {
+    VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>());
+  }
+
   void readThenWriteCopiesTheCard_data() {
     AddRows(kCopiedCards, [](const auto& copied) { return std::string(copied.first); });
   }

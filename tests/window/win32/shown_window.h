@@ -29,9 +29,16 @@ struct ShownWindow {
   CardDesk desk{reader, journal, "desk-1", "operator"};
   OperatorWindow window{desk};
   std::vector<OperatorMessage> messages;
+  // Every question asked, and the answer each gets.
+  std::vector<OperatorMessage> questions;
+  bool answer = false;
 
   explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation()) : reader(std::move(location)) {
     window.SetMessageSink([this](const OperatorMessage& message) { messages.push_back(message); });
+    window.SetQuestionSink([this](const OperatorMessage& question) {
+      questions.push_back(question);
+      return answer;
+    });
     ShowWindow(window.handle(), SW_SHOWNORMAL);
     UpdateWindow(window.handle());
     SetForegroundWindow(window.handle());

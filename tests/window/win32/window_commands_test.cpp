@@ -89,6 +89,17 @@ TEST(WindowCommandsTest, PressDuringWriteIsDropped) {
   }
 }
 
+TEST(WindowCommandsTest, IssuedNumberIsWrittenOnlyWhenConfirmed) {
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed ? "yes" : "no");
+    VERIFY_NO_FINDINGS(IssuedNumberIsWrittenOnlyWhenConfirmed<ShownWindow>(confirmed));
+  }
+}
+
+TEST(WindowCommandsTest, CardTheRecordCannotHoldIsNotWritten) {
+  VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>());
+}
+
 TEST(ReaderFaultsTest, ReadShowsOnlyWhatTheCardsBytesSay) {
   VERIFY_NO_FINDINGS(ReadShowsOnlyWhatTheCardsBytesSay<ShownWindow>());
 }

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "program_options.h"
+#include "scratch_folder.h"
+#include "settings_file.h"
+
+namespace tarnix {
+namespace {
+
+TEST(ProgramOptions, TakesItsOwnOptionsAndLeavesTheRest) {
+  std::vector<std::string> arguments = {"write", "--record", "/tmp/r.csv", "WG26", "--register=DSN=cards", "5"};
+  const ProgramOptions options = TakeProgramOptions(arguments);
+  EXPECT_EQ(arguments, (std::vector<std::string>{"write", "WG26", "5"}));
+  EXPECT_EQ(options.record, std::filesystem::path("/tmp/r.csv"));
+  EXPECT_EQ(options.registerConnection, "DSN=cards");
+}
+
+TEST(ProgramOptions, AnOptionWithoutItsValueIsNamed) {
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"--record"}, {"--register="}}) {
+    try {
+      TakeProgramOptions(arguments);
+      ADD_FAILURE() << "accepted " << arguments[0];
+    } catch (const UsageError& error) {
+      EXPECT_NE(std::string(error.what()).find(arguments[0].substr(0, arguments[0].find('='))), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+class SettingsFileTest : public testing::Test {
+ protected:
+  std::filesystem::path Write(const std::string& name, const std::string& text) {
+    const auto file = folder_.path() / name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+
+  ScratchFolder folder_{"settings"};
+};
+
+// The account's file over the machine's, the command line over both; a
+// relative record path from the file's folder.
+TEST_F(SettingsFileTest, LaterFilesAndTheCommandLineWin) {
+  const auto machine = Write("machine.conf", "\xEF\xBB\xBF# deployed\nregister = DSN=site\r\nrecord = cards.csv\n");
+  const auto account = Write("account.conf", "  ; mine\n\nregister=Driver={PostgreSQL Unicode};Server=db\n");
+  const auto missing = folder_.path() / "none.conf";
+
+  ProgramOptions options = SettingsWithOptions({machine, account, missing}, {});
+  EXPECT_EQ(options.registerConnection, "Driver={PostgreSQL Unicode};Server=db");
+  EXPECT_EQ(options.record, folder_.path() / "cards.csv");
+
+  options = SettingsWithOptions({machine, account}, {std::filesystem::path("/x.csv"), "DSN=mine"});
+  EXPECT_EQ(options.registerConnection, "DSN=mine");
+  EXPECT_EQ(options.record, std::filesystem::path("/x.csv"));
+}
+
+TEST_F(SettingsFileTest, ALineThatIsNoSettingIsNamedWithItsFileAndLine) {
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"register = DSN=a\nregistr = DSN=b\n", "line 2: there is no setting \"registr\""},
+      {"# x\nregister\n", "line 2: a setting is written as name = value."},
+      {"record =\n", "line 1: the setting record has no value."},
+  };
+  for (const auto& c : cases) {
+    const auto file = Write("bad.conf", c.text);
+    ProgramOptions options;
+    try {
+      ReadSettingsFile(file, options);
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const SettingsError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("bad.conf"), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnix
