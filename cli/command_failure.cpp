@@ -8,6 +8,7 @@
 #include "range_error.h"
 #include "reader_library_error.h"
 #include "reader_status_error.h"
+#include "settings_file.h"
 
 namespace tarnix {
 
@@ -18,6 +19,8 @@ Failure FailureOf(const std::exception_ptr& error) {
     return {ExitCode::BadInput, std::string(usage.what()) + "\n" + SeeHelp()};
   } catch (const RangeError& range) {
     return {ExitCode::BadInput, NumberOutOfRange(range).text};
+  } catch (const SettingsError& settings) {
+    return {ExitCode::BadInput, SetupNotUnderstood(settings).text};
   } catch (const CardListError& list) {
     return {ExitCode::BadInput, list.what()};
   } catch (const ReaderLibraryError& library) {

@@ -7,6 +7,7 @@
 #include "console_commands.h"
 #include "console_messages.h"
 #include "program_setup.h"
+#include "settings_file.h"
 
 namespace tarnix {
 
@@ -43,7 +44,8 @@ ExitCode RunProgram(std::vector<std::string> arguments, Console& console) {
     console.out << HelpText();
     return ExitCode::Done;
   }
-  const ProgramOptions options = TakeProgramOptions(arguments);
+  // The command line's options over the settings files', as in every program.
+  const ProgramOptions options = SettingsWithOptions(SettingsFiles(), TakeProgramOptions(arguments));
   ProgramSetup setup(options);
   return RunCommand(arguments, console, options, setup.desk());
 }

@@ -38,6 +38,8 @@ class ConsoleDesk {
   std::filesystem::path Program() const { return folder_.path() / CONSOLE_PROGRAM; }
   std::filesystem::path Library() const { return folder_.path() / ReaderLibraryLocationFor(folder_.path()).fileName; }
   std::filesystem::path RecordPath() const { return folder_.path() / "card-record.csv"; }
+  // A folder of the desk's own for the files a test gives the program.
+  const std::filesystem::path& Folder() const { return folder_.path(); }
 
   void LayCard(const Card& card) const {
     std::ofstream stream(CardFile());
@@ -53,17 +55,19 @@ class ConsoleDesk {
   }
   // "MF_Write=1,0": what the entry points answer, call after call.
   void Script(std::string statuses) { statuses_ = std::move(statuses); }
+  // A variable of the program's environment besides the library's.
+  void SetVariable(std::string name, std::string value) { variables_.emplace_back(std::move(name), std::move(value)); }
 
   // Runs tarnix-cli with the arguments and the desk's card record, and what
   // is typed into it.
   ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "") const {
     arguments.push_back("--record");
     arguments.push_back(RecordPath().string());
-    return RunProgram(Program(), arguments, input,
-                      {{kCardFileVariable, CardFile().string()},
-                       {kCallsFileVariable, CallsFile().string()},
-                       {kStatusesVariable, statuses_}},
-                      folder_.path());
+    Environment environment = {{kCardFileVariable, CardFile().string()},
+                               {kCallsFileVariable, CallsFile().string()},
+                               {kStatusesVariable, statuses_}};
+    environment.insert(environment.end(), variables_.begin(), variables_.end());
+    return RunProgram(Program(), arguments, input, environment, folder_.path());
   }
 
   // The entry points called so far, by name.
@@ -104,6 +108,7 @@ class ConsoleDesk {
 
   ScratchFolder folder_{"console"};
   std::string statuses_;
+  Environment variables_;
 };
 
 }  // namespace tarnix

@@ -130,6 +130,29 @@ TEST(ConsoleProgram, RefusesACommandLineItCannotTake) {
   for (const ConsoleCase& c : cases) Check(c);
 }
 
+// A settings file the program cannot understand: it does nothing, and says
+// which file and line.
+TEST(ConsoleProgram, RefusesASettingsFileItCannotUnderstand) {
+  ConsoleDesk desk;
+#if defined(_WIN32)
+  const std::filesystem::path settings = desk.Folder() / "Tarnix" / "tarnix.ini";
+  desk.SetVariable("APPDATA", desk.Folder().string());
+#else
+  const std::filesystem::path settings = desk.Folder() / "tarnix" / "tarnix.conf";
+  desk.SetVariable("XDG_CONFIG_HOME", desk.Folder().string());
+#endif
+  std::filesystem::create_directories(settings.parent_path());
+  std::ofstream(settings) << "printer = lp0\n";
+
+  const ProgramRun run = desk.Run({"read"});
+
+  EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::BadInput));
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(settings.string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("The program did not start"), std::string::npos) << run.err;
+  EXPECT_EQ(desk.Calls(), Names{});
+}
+
 // Where no reader library lies beside the program, none is found.
 TEST(ConsoleProgram, TellsOfAMissingReaderLibrary) {
   for (const Names& arguments : {Names{"read"}, Names{"write", "WG26", "5", "258"}}) {
@@ -210,7 +233,7 @@ TEST(ConsoleProgram, IssuesARun) {
 TEST(ConsoleProgram, IssuesTheCardsOfAList) {
   ConsoleDesk desk;
   desk.LayCard(kBlank);
-  const std::filesystem::path list = desk.RecordPath().parent_path() / "cards.csv";
+  const std::filesystem::path list = desk.Folder() / "cards.csv";
   std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF" "Format,Facility,Card number\r\n"
                                            "WG26,5,258\r\n"
                                            "\"WG37\",\"123\",\"456\"\r\n"
@@ -235,7 +258,7 @@ TEST(ConsoleProgram, IssuesTheCardsOfAList) {
 TEST(ConsoleProgram, RefusesAListWithABadRowWhole) {
   ConsoleDesk desk;
   desk.LayCard(kBlank);
-  const std::filesystem::path list = desk.RecordPath().parent_path() / "cards.csv";
+  const std::filesystem::path list = desk.Folder() / "cards.csv";
   std::ofstream(list, std::ios::binary) << "WG26,5,258\n"
                                            "WG26,300,1\n"
                                            "WG31,,7\n"
