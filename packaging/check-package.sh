@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a machine gets it: lintian's verdict, its
 # dependencies, its documents, its desktop entry and metainfo, and the
-# installed program, started from a scratch root with nothing pointing it at a
-# reader library, finding the simulated reader the package bundles when Read
-# is pressed.
+# installed programs, started from a scratch root with nothing pointing them
+# at a reader library, finding the simulated reader the package bundles: the
+# console program's read, and Read pressed in the window.
 #
 #   packaging/check-package.sh PACKAGE_DIR
 set -euo pipefail
@@ -40,9 +40,10 @@ rm -rf "$work"
 mkdir -p "$work"
 dpkg-deb --extract "$deb" "$root"
 
-for file in usr/bin/tarnix usr/lib/tarnix/libMF1.so usr/share/applications/$app_id.desktop \
+for file in usr/bin/tarnix usr/bin/tarnix-cli usr/lib/tarnix/libMF1.so usr/share/applications/$app_id.desktop \
             usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app_id.svg \
-            usr/share/doc/tarnix/copyright usr/share/doc/tarnix/changelog.gz usr/share/man/man1/tarnix.1.gz; do
+            usr/share/doc/tarnix/copyright usr/share/doc/tarnix/changelog.gz usr/share/man/man1/tarnix.1.gz \
+            usr/share/man/man1/tarnix-cli.1.gz; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 # The copyright file must end with the terms of LICENSE, below its copyright
@@ -54,6 +55,16 @@ cmp -s <(sed -n '/^License: MIT$/,$p' "$root/usr/share/doc/tarnix/copyright" | t
   fail "/usr/share/doc/tarnix/copyright does not end with the license terms of LICENSE"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
+
+# The console program reads the simulated reader's card, blank in a process
+# that wrote none, and the reader rings its bell on standard error.
+status=0
+read_out=$(env -i PATH=/usr/bin:/bin HOME="$work" LANG=C.UTF-8 "$root/usr/bin/tarnix-cli" read \
+             --record "$work/card-record.csv" 2>"$work/tarnix-cli.err") || status=$?
+[ "$status" = 0 ] || fail "tarnix-cli read ended with status $status: $(cat "$work/tarnix-cli.err")"
+[ "$read_out" = "WG26 000,00000" ] || fail "tarnix-cli read printed \"$read_out\", not the blank card WG26 000,00000"
+grep -q $'\a' "$work/tarnix-cli.err" || fail "tarnix-cli read did not ring the simulated reader's bell"
+echo "package-check: tarnix-cli read the bundled simulated reader's blank card, $read_out, and it beeped"
 
 started=()
 cleanup() {
