@@ -72,13 +72,6 @@ std::optional<Card> CardFromFile(const std::string& file) {
   return whole ? std::optional(read) : std::nullopt;
 }
 
-void CardToFile(const std::string& file, const Card& written) {
-  if (std::FILE* stream = std::fopen(file.c_str(), "wb")) {
-    for (unsigned char byte : written) std::fprintf(stream, "%02X", byte);
-    std::fclose(stream);
-  }
-}
-
 Script& TheScript() {
   static Script script = [] {
     Script read;
@@ -193,6 +186,17 @@ int TARNIX_READER_CALL MF_Getsnr(unsigned char mode, unsigned char halt, unsigne
 
 // Left out of the library that lacks an entry point.
 #if !defined(RECORDING_LIBRARY_WITHOUT_MF_WRITE)
+namespace {
+
+void CardToFile(const std::string& file, const Card& written) {
+  if (std::FILE* stream = std::fopen(file.c_str(), "wb")) {
+    for (unsigned char byte : written) std::fprintf(stream, "%02X", byte);
+    std::fclose(stream);
+  }
+}
+
+}  // namespace
+
 int TARNIX_READER_CALL MF_Write(unsigned char mode, unsigned char blocks, unsigned char address,
                                 unsigned char* block, unsigned char* scratch) {
   const int status = StatusOf(kWrite, writeStatus);
