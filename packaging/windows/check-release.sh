@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows release as an operator gets it. The zip: exactly the
-# program, the guide and the simulated reader in its own folder; the program
-# a stripped 32-bit GUI program that loads MF1.dll at run time rather than
+# program, the console program, the guide and the simulated reader in its own
+# folder; the programs stripped 32-bit programs, the one for the window and
+# the other for a console, that load MF1.dll at run time rather than
 # importing it. The MSI, under Wine in a prefix made afresh: installed, the
 # same files as the zip, its Start-menu shortcut and its entry in the list of
 # installed programs; removed, nothing of it left and nothing else gone; a
@@ -60,7 +61,8 @@ top=$unpacked/$release_name
 [ -d "$top" ] || fail "the zip has no folder $release_name"
 [ -z "$(find "$top" -maxdepth 1 -iname MF1.dll)" ] ||
   fail "the zip has an MF1.dll beside $program: it would hide the vendor's library"
-expected=$(printf '%s\n' "$program" "$guide" "$reader_folder/MF1.dll" "$reader_folder/$reader_note" | sort)
+expected=$(printf '%s\n' "$program" "$console_program" "$guide" "$reader_folder/MF1.dll" "$reader_folder/$reader_note" |
+           sort)
 packed=$(cd "$unpacked" && find . -type f | sed 's|^\./||' | sort)
 [ "$packed" = "$(sed "s|^|$release_name/|" <<<"$expected")" ] ||
   fail "the zip holds $packed instead of $expected in $release_name/"
@@ -71,18 +73,22 @@ pe_headers() {
   "$objdump" -f -p -h "$1" 2>/dev/null || fail "objdump cannot read $1"
 }
 
-exe=$(pe_headers "$top/$program")
-grep -q 'file format pei-i386$' <<<"$exe" || fail "$program is not a PE32 program for Intel 80386"
-grep -Eq '^Magic[[:space:]]+010b' <<<"$exe" || fail "$program is not PE32"
-grep -Eq '^[[:space:]]+DLL$' <<<"$exe" && fail "$program is a DLL, not a program"
-grep -Eq 'HAS_SYMS|HAS_DEBUG| \.debug' <<<"$exe" && fail "$program is not stripped: it has symbols or debug sections"
-# Stripped as it ships, still what the build's own check requires: a GUI
-# program importing only system libraries (never MF1.dll), and only what
-# Windows 7 has of them, with its manifest and version.
-cmake -DOBJDUMP="$objdump" -DWINDRES=i686-w64-mingw32-windres -DPROGRAM="$top/$program" -DVERSION="$version" \
-  -DIMPORTS="$sources/tests/app/windows_imports.txt" \
-  -P "$sources/tests/app/check_windows_program.cmake" >"$work/program-check.log" 2>&1 ||
-  fail "$program as shipped: $(cat "$work/program-check.log")"
+# Each program, the window's and the console's (CONSOLE=ON).
+for checked in "$program:OFF" "$console_program:ON"; do
+  exe_name=${checked%%:*}
+  exe=$(pe_headers "$top/$exe_name")
+  grep -q 'file format pei-i386$' <<<"$exe" || fail "$exe_name is not a PE32 program for Intel 80386"
+  grep -Eq '^Magic[[:space:]]+010b' <<<"$exe" || fail "$exe_name is not PE32"
+  grep -Eq '^[[:space:]]+DLL$' <<<"$exe" && fail "$exe_name is a DLL, not a program"
+  grep -Eq 'HAS_SYMS|HAS_DEBUG| \.debug' <<<"$exe" && fail "$exe_name is not stripped: it has symbols or debug sections"
+  # Stripped as it ships, still what the build's own check requires: a GUI
+  # or console program importing only system libraries (never MF1.dll), and
+  # only what Windows 7 has of them, with its manifest and version.
+  cmake -DOBJDUMP="$objdump" -DWINDRES=i686-w64-mingw32-windres -DPROGRAM="$top/$exe_name" -DVERSION="$version" \
+    -DCONSOLE="${checked#*:}" -DIMPORTS="$sources/tests/app/windows_imports.txt" \
+    -P "$sources/tests/app/check_windows_program.cmake" >"$work/program-check.log" 2>&1 ||
+    fail "$exe_name as shipped: $(cat "$work/program-check.log")"
+done
 
 reader=$(pe_headers "$top/$reader_folder/MF1.dll")
 grep -q 'file format pei-i386$' <<<"$reader" && grep -Eq '^[[:space:]]+DLL$' <<<"$reader" ||
@@ -95,7 +101,7 @@ for text in "$guide" "$reader_folder/$reader_note"; do
   [ -s "$top/$text" ] || fail "$text is empty"
   ! grep -q $'[^\r]$\|^$' "$top/$text" || fail "$text has lines without CRLF endings"
 done
-say "the zip holds $(echo $expected) in $release_name/; $program is a stripped PE32 GUI program for Intel 80386 importing only system libraries, with its manifest and version; MF1.dll exports exactly its three entry points"
+say "the zip holds $(echo $expected) in $release_name/; $program and $console_program are stripped PE32 GUI and console programs for Intel 80386 importing only system libraries, with their manifests and versions; MF1.dll exports exactly its three entry points"
 
 # ---- The same bytes from every packing, the source date throughout -------
 
@@ -118,7 +124,7 @@ pe_time() {
   header=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
   od -An -tu4 -j $((header + 8)) -N 4 "$1" | tr -d ' '
 }
-for binary in "$program" "$reader_folder/MF1.dll"; do
+for binary in "$program" "$console_program" "$reader_folder/MF1.dll"; do
   [ "$(pe_time "$top/$binary")" = "$source_date_epoch" ] ||
     fail "$binary's header carries the time $(pe_time "$top/$binary"), not the source date $source_date_epoch"
 done
@@ -143,7 +149,7 @@ cp "$msi" "$work/restamped.msi"
 cmp -s "$msi" "$work/restamped.msi" || fail "the MSI's package code $(package_code "$msi") does not follow from its content"
 msiinfo export "$msi" LaunchCondition | tr -d '\r' | grep -qxF "$windows_condition"$'\t'"$windows_message" ||
   fail "the MSI's LaunchCondition table lacks \"$windows_condition\" with \"$windows_message\""
-say "packed again, the same bytes; the source date $source_date UTC in both PE headers, every zip entry and the MSI's summary; package code $(package_code "$msi") from the content; launch condition \"$windows_condition\""
+say "packed again, the same bytes; the source date $source_date UTC in every PE header, every zip entry and the MSI's summary; package code $(package_code "$msi") from the content; launch condition \"$windows_condition\""
 
 # ---- The MSI under Wine --------------------------------------------------
 

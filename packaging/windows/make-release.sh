@@ -70,7 +70,8 @@ mkdir -p "$stage/$reader_folder"
 # (.eh_frame) needs a string table after the last section, which leaves the
 # file's size off the 8-byte boundary a signature is appended at, and so the
 # file padded when signed and still padded once the signature is taken off.
-for binary in "$program_file:$program" "$reader_file:$reader_folder/MF1.dll"; do
+for binary in "$program_file:$program" "$console_program_file:$console_program" \
+              "$reader_file:$reader_folder/MF1.dll"; do
   "$objcopy" --strip-all --long-section-names disable "${binary%%:*}" "$stage/${binary#*:}"
 done
 cp "$guide_file" "$stage/$guide"
@@ -81,7 +82,8 @@ if [ -n "$signing" ]; then
 fi
 
 # In the zip's order: each folder before what it holds.
-entries=("$release_name/" "$release_name/$program" "$release_name/$guide" "$release_name/$reader_folder/"
+entries=("$release_name/" "$release_name/$program" "$release_name/$console_program" "$release_name/$guide"
+         "$release_name/$reader_folder/"
          "$release_name/$reader_folder/MF1.dll" "$release_name/$reader_folder/$reader_note")
 staged=$(cd "$stage_root" && find "$release_name" | sort)
 [ "$staged" = "$(printf '%s\n' "${entries[@]%/}" | sort)" ] ||
