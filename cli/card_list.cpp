@@ -72,7 +72,8 @@ std::vector<ListedCard> CardsOfList(std::string_view text, std::string_view list
     if (reading.card) {
       try {
         const CardFields card = CardOf(reading.card->card);
-        const auto [earlier, fresh] = rowOfCard.emplace(std::tuple(card.format, card.facility, card.number), record.row);
+        const auto [earlier, fresh] =
+            rowOfCard.emplace(std::tuple(card.format, card.facility, card.number), record.row);
         if (!fresh) {
           reading.fault = RowSameCardAs(earlier->second, card);
         } else {

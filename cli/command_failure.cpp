@@ -35,8 +35,7 @@ Failure FailureOf(const std::exception_ptr& error) {
 }
 
 ExitCode ExitCodeOf(const JournalError& error) {
-  return error.place() == JournalError::Place::CardRecord ? ExitCode::RecordNotWritable
-                                                          : ExitCode::RegisterUnavailable;
+  return error.place() == JournalError::Place::CardRecord ? ExitCode::RecordNotWritable : ExitCode::RegisterUnavailable;
 }
 
 }  // namespace tarnix

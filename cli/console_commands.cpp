@@ -15,8 +15,6 @@ namespace tarnix {
 
 namespace {
 
-constexpr std::string_view kProgram = "tarnix-cli";
-
 // The format named by a command's first word, and the words after it.
 const WiegandFormat& FormatOfWords(std::string_view command, const CommandLine& line) {
   if (line.words.empty()) throw UsageError(FormatMissing(command));
@@ -166,7 +164,8 @@ std::string Wrapped(std::string_view text, std::size_t indent) {
 std::span<const ConsoleCommand> ConsoleCommands() { return kCommands; }
 
 std::string HelpText() {
-  std::string text = "Usage: " + std::string(kProgram) + " COMMAND [ARGUMENTS] [--record FILE] [--register CONNECTION]\n\n";
+  std::string text =
+      "Usage: " + std::string(kConsoleProgram) + " COMMAND [ARGUMENTS] [--record FILE] [--register CONNECTION]\n\n";
   text += Wrapped(
       "Reads and writes access-control identity cards on the desktop card reader, as the Tarnix V2 window does, "
       "from a console or a script. Results go to standard output; what went wrong goes to standard error, in the "
@@ -175,16 +174,17 @@ std::string HelpText() {
   text += "\nCommands:\n";
   for (const ConsoleCommand& command : kCommands) {
     std::istringstream forms{std::string(command.synopsis)};
-    for (std::string form; std::getline(forms, form);) text += "  " + std::string(kProgram) + " " + form + "\n";
+    for (std::string form; std::getline(forms, form);) text += "  " + std::string(kConsoleProgram) + " " + form + "\n";
     text += Wrapped(command.description, 6) + "\n";
   }
   text += "Options of every command:\n";
   text += "  --record FILE\n" +
           Wrapped("Adds the rows of every card read or written to FILE, in place of this account's card record.", 6);
   text += "  --register CONNECTION\n" +
-          Wrapped("Records to the site's shared register too, named by an ODBC connection string or data source "
-                  "name, and claims each identity there before a card is written.",
-                  6);
+          Wrapped(
+              "Records to the site's shared register too, named by an ODBC connection string or data source "
+              "name, and claims each identity there before a card is written.",
+              6);
   text += "  --help\n" + Wrapped("Shows this text.", 6);
   text += "\nExit codes:\n";
   for (const ExitCodeMeaning& meaning : ExitCodeMeanings()) {

@@ -45,7 +45,8 @@ std::string NoCommandGiven(std::span<const std::string_view> commands) {
 }
 
 std::string NotACommand(std::string_view word, std::span<const std::string_view> commands) {
-  return Quoted(word) + " is no command of tarnix-cli: the commands are " + Listing(commands) + ".";
+  return Quoted(word) + " is no command of " + std::string(kConsoleProgram) + ": the commands are " +
+         Listing(commands) + ".";
 }
 
 std::string OptionNotTaken(std::string_view command, std::string_view option) {
@@ -72,7 +73,7 @@ std::string WordsNotTaken(std::string_view command, std::span<const std::string>
   return text + ".";
 }
 
-std::string SeeHelp() { return "tarnix-cli --help describes every command and option."; }
+std::string SeeHelp() { return std::string(kConsoleProgram) + " --help describes every command and option."; }
 
 std::string FormatMissing(std::string_view command) {
   return std::string(command) + " needs a format first: " + Formats() + ".";
@@ -90,8 +91,8 @@ std::string NumbersExpected(const WiegandFormat& format, std::size_t given) {
 std::string FacilityExpected(const WiegandFormat& format, std::size_t given) {
   const auto facility = format.fields().first(format.fields().size() - 1);
   const std::string takes = facility.empty() ? "nothing after its name" : FieldNames(facility) + " after its name";
-  return "issue " + std::string(format.name) + " takes " + takes +
-         " (--first and --count give the card numbers); " + Count(given, "was", "were") + " given.";
+  return "issue " + std::string(format.name) + " takes " + takes + " (--first and --count give the card numbers); " +
+         Count(given, "was", "were") + " given.";
 }
 
 std::string NotACount(std::string_view text) {
@@ -102,8 +103,8 @@ std::string RunTooLong(const WiegandFormat& format, std::uint64_t count) {
   const std::string largest = std::to_string(format.largestNumber);
   return "A run of " + std::to_string(count) + " " + std::string(format.name) +
          " cards would come round to its own numbers again: after " + largest + " the " +
-         std::string(format.cardNumberField().description) + " starts again at 1, so a run holds at most " +
-         largest + " cards.";
+         std::string(format.cardNumberField().description) + " starts again at 1, so a run holds at most " + largest +
+         " cards.";
 }
 
 std::string NoCardRead(std::int16_t status) {
@@ -132,9 +133,7 @@ std::string RunPrompt(std::size_t index, std::size_t count, const CardFields& ca
          ". Lay the card on the reader and press Enter (q and Enter stops the run).";
 }
 
-std::string RunDone(std::size_t written) {
-  return "The run is done: " + Count(written, "card", "cards") + " written.";
-}
+std::string RunDone(std::size_t written) { return "The run is done: " + Count(written, "card", "cards") + " written."; }
 
 std::string RunStopped(std::size_t written, std::size_t count, const CardFields& next, std::size_t row) {
   return "The run stopped with " + std::to_string(written) + " of " + Count(count, "card", "cards") +
@@ -163,7 +162,8 @@ std::string ListRowFault(std::size_t row, std::string_view what) {
 }
 
 std::string RowCellCount(std::size_t cells) {
-  return "The row has " + Count(cells, "cell", "cells") + "; a row holds 3: the format, the facility and the card number.";
+  return "The row has " + Count(cells, "cell", "cells") +
+         "; a row holds 3: the format, the facility and the card number.";
 }
 
 std::string RowFacilityNotTaken(const WiegandFormat& format) {

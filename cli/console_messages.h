@@ -18,6 +18,9 @@ class IdentityAlreadyIssued;
 // command's failure means for a card is said in the window's own words, by
 // operator_messages.
 
+// The program's name, as its messages and its help give it.
+inline constexpr std::string_view kConsoleProgram = "tarnix-cli";
+
 // The command line.
 std::string NoCommandGiven(std::span<const std::string_view> commands);
 std::string NotACommand(std::string_view word, std::span<const std::string_view> commands);

@@ -9,8 +9,9 @@ namespace {
 constexpr std::array kMeanings = {
     ExitCodeMeaning{ExitCode::Done, "done: the card read, or every card asked for written"},
     ExitCodeMeaning{ExitCode::NoCard, "no card: the reader read no card"},
-    ExitCodeMeaning{ExitCode::BadInput,
-                    "bad input: the command line, a settings file, a number out of range or a card list; nothing was written"},
+    ExitCodeMeaning{
+        ExitCode::BadInput,
+        "bad input: the command line, a settings file, a number out of range or a card list; nothing was written"},
     ExitCodeMeaning{ExitCode::RefusedByReader, "refused by the reader: the card was not written"},
     ExitCodeMeaning{ExitCode::ReaderUnusable,
                     "the reader library is missing or cannot be used, or gave an answer out of range"},

@@ -10,15 +10,15 @@ namespace tarnix {
 // keeps its meaning.
 enum class ExitCode : int {
   Done = 0,
-  NoCard = 1,            // read: the reader read no card
-  BadInput = 2,          // the command line, a settings file, a number out of range, a card list
-  RefusedByReader = 3,   // write: the reader did not write the card
-  ReaderUnusable = 4,    // the reader library is missing, lacks an entry point or answers out of range
-  RecordNotWritable = 5, // the card record could not hold a row
-  AlreadyIssued = 6,     // the register holds the identity already
-  RegisterUnavailable = 7,
-  UnknownFormat = 8,     // read: a card of a format this program does not know
-  RunStopped = 9,        // issue: stopped by q or the end of input before its last card
+  NoCard = 1,               // read: the reader read no card
+  BadInput = 2,             // the command line, a settings file, a number out of range, a card list
+  RefusedByReader = 3,      // write: the reader did not write the card
+  ReaderUnusable = 4,       // the reader library is missing, lacks an entry point or answers out of range
+  RecordNotWritable = 5,    // the card record could not hold a row
+  AlreadyIssued = 6,        // the register holds the identity already
+  RegisterUnavailable = 7,  // the register could not claim the identity or hold a row
+  UnknownFormat = 8,        // read: a card of a format this program does not know
+  RunStopped = 9,           // issue: stopped by q or the end of input before its last card
 };
 
 struct ExitCodeMeaning {

@@ -50,7 +50,9 @@ class ConsoleDesk {
     std::string text;
     if (!(stream >> text) || text.size() != 10) return std::nullopt;
     Card card{};
-    for (std::size_t i = 0; i < card.size(); ++i) card[i] = static_cast<std::uint8_t>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+    for (std::size_t i = 0; i < card.size(); ++i) {
+      card[i] = static_cast<std::uint8_t>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+    }
     return card;
   }
   // "MF_Write=1,0": what the entry points answer, call after call.

@@ -16,8 +16,10 @@
 #include "console_messages.h"
 #include "exit_code.h"
 #include "operator_messages.h"
+#include "program_options.h"
 #include "range_error.h"
 #include "reader_status_error.h"
+#include "shared_library.h"
 
 namespace tarnix {
 namespace {
@@ -229,17 +231,18 @@ TEST(ConsoleProgram, IssuesARun) {
 }
 
 // A list as an access-control system exports it: a byte-order mark, a
-// header, CR LF, quoted cells.
+// header, CR LF, quoted cells; named in UTF-8, whatever the system's code
+// page.
 TEST(ConsoleProgram, IssuesTheCardsOfAList) {
   ConsoleDesk desk;
   desk.LayCard(kBlank);
-  const std::filesystem::path list = desk.Folder() / "cards.csv";
+  const std::filesystem::path list = desk.Folder() / PathFromUtf8("Ausweise für März.csv");
   std::ofstream(list, std::ios::binary) << "\xEF\xBB\xBF" "Format,Facility,Card number\r\n"
                                            "WG26,5,258\r\n"
                                            "\"WG37\",\"123\",\"456\"\r\n"
                                            "wg31,,123456789\r\n";
 
-  const ProgramRun run = desk.Run({"issue", "--list", list.string()}, "\n\n\n");
+  const ProgramRun run = desk.Run({"issue", "--list", PathText(list)}, "\n\n\n");
 
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "Card 1 of 3, row 2 of the list: WG26 005,00258. Lay the card on the reader and press Enter (q "
@@ -258,17 +261,17 @@ TEST(ConsoleProgram, IssuesTheCardsOfAList) {
 TEST(ConsoleProgram, RefusesAListWithABadRowWhole) {
   ConsoleDesk desk;
   desk.LayCard(kBlank);
-  const std::filesystem::path list = desk.Folder() / "cards.csv";
+  const std::filesystem::path list = desk.Folder() / PathFromUtf8("Ausweise für März.csv");
   std::ofstream(list, std::ios::binary) << "WG26,5,258\n"
                                            "WG26,300,1\n"
                                            "WG31,,7\n"
                                            "WG26,5,258\n";
 
-  const ProgramRun run = desk.Run({"issue", "--list", list.string()}, "\n\n\n\n");
+  const ProgramRun run = desk.Run({"issue", "--list", PathText(list)}, "\n\n\n\n");
 
   EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::BadInput));
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, ListRefused(list.string()) + "\n" +
+  EXPECT_EQ(run.err, ListRefused(PathText(list)) + "\n" +
                          ListRowFault(2, NumberOutOfRange(RangeError(0, EntryId::txtIDB2, "0~255")).text) + "\n" +
                          ListRowFault(4, RowSameCardAs(1, {26, 5, 258})) + "\n");
   EXPECT_EQ(desk.Calls(), Names{});

@@ -83,7 +83,9 @@ inline std::wstring EnvironmentBlock(const Environment& environment) {
   FreeEnvironmentStringsW(own);
   for (const auto& [name, value] : environment) {
     const std::wstring prefix = Wide(name) + L"=";
-    std::erase_if(entries, [&](const std::wstring& entry) { return _wcsnicmp(entry.c_str(), prefix.c_str(), prefix.size()) == 0; });
+    std::erase_if(entries, [&](const std::wstring& entry) {
+      return _wcsnicmp(entry.c_str(), prefix.c_str(), prefix.size()) == 0;
+    });
     entries.push_back(prefix + Wide(value));
   }
   std::wstring block;
@@ -104,9 +106,9 @@ inline int Run(const std::filesystem::path& program, const std::vector<std::stri
   startup.hStdOutput = Inherited(out, false);
   startup.hStdError = Inherited(err, false);
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), folder.c_str(),
-                                      &startup, &process);
+  const BOOL started =
+      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), folder.c_str(), &startup, &process);
   for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(handle);
   if (!started) throw std::runtime_error("cannot start " + program.string());
   DWORD code = static_cast<DWORD>(-1);

@@ -33,7 +33,9 @@ Findings ConsoleWritesTheWindowsBlock(const TypedNumberCase& c) {
   std::vector<std::string> arguments = {"write", c.format};
   for (const WiegandFormat& format : WiegandFormats()) {
     if (format.name != c.format) continue;
-    for (const FormatField& field : format.fields()) arguments.push_back(c.typed.at(std::string(EntryName(field.entry))));
+    for (const FormatField& field : format.fields()) {
+      arguments.push_back(c.typed.at(std::string(EntryName(field.entry))));
+    }
   }
   if (c.lock) arguments.emplace_back("--lock");
   ConsoleDesk desk;
