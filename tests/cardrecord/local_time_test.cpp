@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "local_time.h"
 #include "record_files.h"
@@ -16,16 +17,29 @@ namespace {
 using std::chrono::system_clock;
 using namespace std::chrono_literals;
 
+// The form of the time: digits where this has 0, either sign where it has +.
+constexpr std::string_view kForm = "0000-00-00T00:00:00+00:00";
+
+bool HasForm(std::string_view text) {
+  if (text.size() != kForm.size()) return false;
+  for (std::size_t at = 0; at < kForm.size(); ++at) {
+    const bool fits = kForm[at] == '0'   ? std::isdigit(static_cast<unsigned char>(text[at])) != 0
+                      : kForm[at] == '+' ? text[at] == '+' || text[at] == '-'
+                                         : text[at] == kForm[at];
+    if (!fits) return false;
+  }
+  return true;
+}
+
 // The time a text names: its clock reading less its offset.
 std::optional<system_clock::time_point> TimeNamed(const std::string& text) {
-  static const std::regex form(R"((\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)([+-])(\d\d):(\d\d))");
-  std::smatch parts;
-  if (!std::regex_match(text, parts, form)) return std::nullopt;
-  const auto number = [&parts](int index) { return std::stoi(parts[index].str()); };
+  if (!HasForm(text)) return std::nullopt;
+  const auto number = [&text](std::size_t at, std::size_t digits) { return std::stoi(text.substr(at, digits)); };
   using namespace std::chrono;
-  const sys_days day = year{number(1)} / month{static_cast<unsigned>(number(2))} / number(3);
-  const minutes offset = hours{number(8)} + minutes{number(9)};
-  return day + hours{number(4)} + minutes{number(5)} + seconds{number(6)} - (parts[7] == "+" ? offset : -offset);
+  const sys_days day = year{number(0, 4)} / month{static_cast<unsigned>(number(5, 2))} / number(8, 2);
+  const minutes offset = hours{number(20, 2)} + minutes{number(23, 2)};
+  return day + hours{number(11, 2)} + minutes{number(14, 2)} + seconds{number(17, 2)} -
+         (text[19] == '+' ? offset : -offset);
 }
 
 // Whatever zone this computer is in: the form, and a clock reading and
