@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "card_record_location.h"
 #include "durable_append.h"
 #include "local_time.h"
 #include "record_row.h"
@@ -34,15 +35,21 @@ std::string Why(const FileAppendError& error) {
 
 }  // namespace
 
+const std::filesystem::path& CardRecordFile::path() {
+  if (!path_) path_ = DefaultCardRecordPath();
+  return *path_;
+}
+
 void CardRecordFile::Append(const CardEvent& event) {
   const std::string row = RecordRow(event, LocalTimeText(event.time));
+  const std::filesystem::path& file = path();
   try {
-    AppendDurably(path_, kCutOffRowLookBack, [&row](const FileEnd& end) {
+    AppendDurably(file, kCutOffRowLookBack, [&row](const FileEnd& end) {
       if (end.size == 0) return std::string(kByteOrderMark) + RecordHeader() + row;
       return RowEndAfterCutOff(end.tail) + row;
     });
   } catch (const FileAppendError& error) {
-    throw JournalError(JournalError::Place::CardRecord, PathText(path_), Why(error));
+    throw JournalError(JournalError::Place::CardRecord, PathText(file), Why(error));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "card_journal.h"
@@ -18,16 +19,20 @@ namespace tarnix {
 class CardRecordFile : public CardJournal {
  public:
   explicit CardRecordFile(std::filesystem::path path) : path_(std::move(path)) {}
+  // The record at its default place (DefaultCardRecordPath), found at its
+  // first use rather than at start-up.
+  CardRecordFile() = default;
 
   // Appends the event's row, making the file (with its header) and its
   // folders where missing, and returns once the row is on stable storage.
   // Throws JournalError naming the file and why it cannot be written.
   void Append(const CardEvent& event) override;
 
-  const std::filesystem::path& path() const { return path_; }
+  // Throws JournalError where the default place cannot be found.
+  const std::filesystem::path& path();
 
  private:
-  std::filesystem::path path_;
+  std::optional<std::filesystem::path> path_;
 };
 
 }  // namespace tarnix
