@@ -11,7 +11,9 @@ controls made by the toolkit alone (reference_controls_window), each the
 median of the ratios within a round; an empty window of the same size and
 title, and the same with one text entry, are shown for information.
 Commands: command_bench (Google Benchmark) and write_run, on the offscreen
-platform. Times are reported against the targets, never asserted.
+platform; the card record's row, appended and flushed to the build's disk,
+by record_bench, for information. Times are reported against the targets,
+never asserted.
 
 Given the two Windows builds' bin folders, also the Windows program against
 the same in Win32, built with the same compiler and flags (the controls made
@@ -173,6 +175,14 @@ def command_costs(bin_folder, runtime_dir):
             if entry.get("aggregate_name") == "median" and entry["time_unit"] == "us"}
 
 
+def record_costs(bin_folder):
+    """Median microseconds per row appended, by the rows in the record before."""
+    report = json.loads(run([os.path.join(bin_folder, "record_bench"), "--benchmark_format=json",
+                             "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"]))
+    return {int(entry["run_name"].split("/")[1]): entry["real_time"] for entry in report["benchmarks"]
+            if entry.get("aggregate_name") == "median" and entry["time_unit"] == "us"}
+
+
 def write_run(bin_folder, runtime_dir):
     result = json.loads(run([os.path.join(bin_folder, "write_run")], environment(runtime_dir)))
     # Every write advanced the WG26 card number from 1.
@@ -218,6 +228,7 @@ def main():
     try:
         samples = start_up(bin_folder, runtime_dir)
         costs = command_costs(bin_folder, runtime_dir)
+        record = record_costs(bin_folder)
         writes = write_run(bin_folder, runtime_dir)
         if windows:
             sizes = stripped_sizes(windows[0], runtime_dir)
@@ -232,6 +243,10 @@ def main():
         cost = costs[name]
         rows.append((label, "%.1f us" % cost, "", "", "< %.0f us" % COMMAND_TARGET_US,
                      verdict(cost < COMMAND_TARGET_US)))
+
+    for rows_before, cost in sorted(record.items()):
+        rows.append(("Card record: a row appended and flushed" if rows_before == 0 else "",
+                     "%.1f us" % cost, "to a record of {:,} rows".format(rows_before), "", "", ""))
 
     first, last = writes["first_span_us"], writes["last_span_us"]
     rows.append(("%d writes, ADD 1: per write" % writes["writes"],

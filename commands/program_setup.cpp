@@ -1,6 +1,9 @@
 #include "program_setup.h"
 
+#include <memory>
 #include <utility>
+
+#include "desk.h"
 
 #include "settings_file.h"
 
@@ -15,7 +18,14 @@ ProgramOptions WindowOptions(std::vector<std::string> arguments) {
   return SettingsWithOptions(SettingsFiles(), commandLine);
 }
 
-ProgramSetup::ProgramSetup(const ProgramOptions& /*options*/, ReaderLibraryLocation readerLocation)
-    : reader_(std::move(readerLocation)), desk_{reader_, journals_, {}, {}} {}
+ProgramSetup::ProgramSetup(const ProgramOptions& options, ReaderLibraryLocation readerLocation)
+    : reader_(std::move(readerLocation)), desk_{reader_, journals_, {}, {}} {
+  auto record = options.record ? std::make_unique<CardRecordFile>(*options.record) : std::make_unique<CardRecordFile>();
+  record_ = record.get();
+  journals_.Add(std::move(record));
+  const Desk names = ThisDesk();
+  desk_.computer = names.computer;
+  desk_.account = names.account;
+}
 
 }  // namespace tarnix

@@ -6,6 +6,7 @@
 
 #include "bound_reader_library.h"
 #include "card_commands.h"
+#include "card_record_file.h"
 #include "card_journals.h"
 #include "program_options.h"
 
@@ -29,9 +30,12 @@ class ProgramSetup {
   ProgramSetup& operator=(const ProgramSetup&) = delete;
 
   CardDesk& desk() { return desk_; }
+  // The card record this program appends to.
+  CardRecordFile& record() { return *record_; }
 
  private:
   BoundReaderLibrary reader_;
+  CardRecordFile* record_ = nullptr;
   CardJournals journals_;
   CardDesk desk_;
 };

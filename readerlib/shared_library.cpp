@@ -12,13 +12,7 @@ namespace tarnix {
 
 #if defined(_WIN32)
 
-namespace {
-
-// The system's text for an error code in the operator's language, e.g. "The
-// specified module could not be found (error 126)", without the full stop
-// and line break Windows ends it with. Every insert names the file: error
-// 193 reads "%1 is not a valid Win32 application".
-std::string SystemMessage(DWORD error, const std::filesystem::path& file) {
+std::string SystemMessage(unsigned long error, const std::filesystem::path& file) {
   const std::wstring fileName = file.wstring();
   // As many as a text can refer to (%1 to %99), so none is read from beyond.
   std::array<DWORD_PTR, 99> inserts{};
@@ -36,8 +30,6 @@ std::string SystemMessage(DWORD error, const std::filesystem::path& file) {
   }
   return message + " (error " + std::to_string(error) + ")";
 }
-
-}  // namespace
 
 std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path, std::string& failureReason) {
   // A full path loads that file, and the libraries it needs are looked for

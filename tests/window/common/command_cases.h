@@ -5,6 +5,8 @@
 // same whatever draws it.
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -254,6 +256,76 @@ inline const std::vector<TypedNumberCase> kTypedNumberCases = {
     {"WG36 largest", "WG36", {{"txtIDWG36", "34359738367"}}, true},
     {"WG37", "WG37", {{"txtIDWG371", "00123"}, {"txtIDWG372", "000456"}}, false},
     {"WG37 largest, locked", "WG37", {{"txtIDWG371", "65535"}, {"txtIDWG372", "524287"}}, true},
+};
+
+// The rows one command leaves in the card record, each after its time.
+struct RecordCase {
+  const char* name;
+  const char* button;
+  Card card;
+  int getsnrStatus;
+  int writeStatus;
+  int beepStatus;
+  bool lock;
+  std::vector<std::string> rows;
+};
+
+inline const std::vector<RecordCase> kRecordCases = {
+    {"read", "cmdIDRead", {0x00, 0x00, 0x05, 0x01, 0x02}, 0, 0, 0, false,
+     {"desk-1,operator,read,WG26,5,258,,read,"}},
+    {"read WG37", "cmdIDRead", {0xB0, 0x03, 0xD8, 0x01, 0xC8}, 0, 0, 0, false,
+     {"desk-1,operator,read,WG37,123,456,,read,"}},
+    {"read no card", "cmdIDRead", {0x00, 0x00, 0x05, 0x01, 0x02}, 1, 0, 0, false,
+     {"desk-1,operator,read,,,,,no card,1"}},
+    {"read unknown format", "cmdIDRead", {0xC5, 0x00, 0x00, 0x00, 0x07}, 0, 0, 0, false,
+     {"desk-1,operator,read,WG38,,21474836487,,unknown format,"}},
+    {"write", "cmdIDWrite", {}, 0, 0, 0, false,
+     {"desk-1,operator,write,WG26,0,1,no,started,", "desk-1,operator,write,WG26,0,1,no,written,"}},
+    {"write locked", "cmdIDWrite", {}, 0, 0, 0, true,
+     {"desk-1,operator,write,WG26,0,1,yes,started,", "desk-1,operator,write,WG26,0,1,yes,written,"}},
+    {"write refused", "cmdIDWrite", {}, 0, -3, 0, false,
+     {"desk-1,operator,write,WG26,0,1,no,started,", "desk-1,operator,write,WG26,0,1,no,refused,-3"}},
+    {"write, beep out of range", "cmdIDWrite", {}, 0, 0, 70000, false,
+     {"desk-1,operator,write,WG26,0,1,no,started,",
+      "desk-1,operator,write,WG26,0,1,no,\"written, beep failed\","}},
+};
+
+// A card record that cannot be written, made in a scratch folder: its path,
+// and the words that say why.
+struct UnwritableRecordCase {
+  const char* name;
+  std::filesystem::path (*prepare)(const std::filesystem::path& folder);
+  const char* why;
+};
+
+inline std::filesystem::path RecordWithRows(const std::filesystem::path& folder) {
+  const std::filesystem::path record = folder / "card-record.csv";
+  std::ofstream(record, std::ios::binary) << "\xEF\xBB\xBFTime,Computer\r\nearlier,row\r\n";
+  return record;
+}
+
+inline const std::vector<UnwritableRecordCase> kUnwritableRecordCases = {
+#if !defined(_WIN32)
+    {"the disk full", [](const std::filesystem::path&) { return std::filesystem::path("/dev/full"); },
+     "the disk is full"},
+#endif
+    // Root writes any file on Linux: there the card record's own tests make
+    // it fail as an ordinary account.
+    {"a read-only file",
+     [](const std::filesystem::path& folder) {
+       const std::filesystem::path record = RecordWithRows(folder);
+       std::filesystem::permissions(record, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                std::filesystem::perms::others_write,
+                                    std::filesystem::perm_options::remove);
+       return record;
+     },
+     "the file is marked read-only"},
+    {"a folder in its place",
+     [](const std::filesystem::path& folder) {
+       std::filesystem::create_directory(folder / "card-record.csv");
+       return folder / "card-record.csv";
+     },
+     "there is a folder of that name in its place"},
 };
 
 }  // namespace tarnix::cases

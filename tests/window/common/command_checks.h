@@ -13,6 +13,9 @@
 
 #include "card_journal.h"
 #include "command_cases.h"
+#include "record_files.h"
+#include "scratch_folder.h"
+#include "shared_library.h"
 #include "findings.h"
 #include "reader_folder.h"
 
@@ -21,6 +24,9 @@ namespace tarnix::cases {
 // The window on a recording reader library of its own.
 template <typename Shown>
 struct RecordingWindow {
+  RecordingWindow() = default;
+  explicit RecordingWindow(std::filesystem::path recordPath) : shown(folder.Location(), std::move(recordPath)) {}
+
   RecordingReaderFolder folder;
   Shown shown{folder.Location()};
 
@@ -322,21 +328,46 @@ Findings IssuedNumberIsWrittenOnlyWhenConfirmed(bool confirmed) {
   return found;
 }
 
-// A card the card record cannot hold is not written, and the operator hears
-// which file and why.
+// Every Read and Write leaves its rows in the card record: a write its
+// started row and its outcome, a read what it found.
 template <typename Shown>
-Findings CardTheRecordCannotHoldIsNotWritten() {
+Findings CommandIsRecorded(const RecordCase& c) {
   RecordingWindow<Shown> window;
+  window.reader().LayCard(c.card);
+  window.reader().SetStatuses(c.getsnrStatus, c.writeStatus, c.beepStatus);
+  if (c.lock) window.shown.Click("chkIDLOCK");
+
+  window.shown.Click(c.button);
+
+  Findings found;
+  found.Equal("rows", window.shown.recorded.RecordRows(), c.rows);
+  return found;
+}
+
+// A card the card record cannot hold is not written, and the operator hears
+// which file and why; what the record held stays.
+template <typename Shown>
+Findings CardTheRecordCannotHoldIsNotWritten(const UnwritableRecordCase& c) {
+  const ScratchFolder scratch("unwritable");
+  const std::filesystem::path record = c.prepare(scratch.path());
+  const std::string before = std::filesystem::is_regular_file(record) ? FileBytes(record) : "";
+  RecordingWindow<Shown> window(record);
   window.shown.Click("chkIDADD1");
-  const JournalError full(JournalError::Place::CardRecord, "/srv/cards.csv", "the disk is full");
-  window.shown.journal.Refuse([&full](const CardEvent&) { throw full; });
 
   window.shown.Click("cmdIDWrite");
 
   Findings found;
   found.Equal("calls", window.reader().CallNames(), Names{});
   found.Equal("entries", window.shown.Texts(), kInitialTexts);
-  found.Equal("messages", window.shown.messages, {CardNotRecorded(full)});
+  if (found.Equal("messages", window.shown.messages.size(), std::size_t{1})) {
+    const OperatorMessage& message = window.shown.messages[0];
+    found.True("an error", message.kind == MessageKind::Error);
+    found.True("names the file: " + message.text, message.text.find(PathText(record)) != std::string::npos);
+    found.True("says why: " + message.text, message.text.find(c.why) != std::string::npos);
+  }
+  if (std::filesystem::is_regular_file(record)) found.Equal("the record's bytes", FileBytes(record), before);
+  std::error_code ignored;
+  std::filesystem::permissions(record, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ignored);
   return found;
 }
 

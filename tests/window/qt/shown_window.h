@@ -17,7 +17,7 @@
 #include "bound_reader_library.h"
 #include "command_cases.h"
 #include "findings.h"
-#include "kept_journal.h"
+#include "recorded_desk.h"
 #include "operator_window.h"
 
 namespace tarnix {
@@ -30,15 +30,17 @@ inline QString Str(std::string_view text) { return QString::fromUtf8(text.data()
 // their names, as an operator drives it.
 struct ShownWindow {
   BoundReaderLibrary reader;
-  KeptJournal journal;
-  CardDesk desk{reader, journal, "desk-1", "operator"};
-  OperatorWindow window{desk};
+  RecordedDesk recorded;
+  KeptJournal& journal = recorded.journal();
+  OperatorWindow window{recorded.desk()};
   std::vector<OperatorMessage> messages;
   // Every question asked, and the answer each gets.
   std::vector<OperatorMessage> questions;
   bool answer = false;
 
-  explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation()) : reader(std::move(location)) {
+  explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation(),
+                       std::optional<std::filesystem::path> recordPath = std::nullopt)
+      : reader(std::move(location)), recorded(reader, std::move(recordPath)) {
     window.SetMessageSink([this](const OperatorMessage& message) { messages.push_back(message); });
     window.SetQuestionSink([this](const OperatorMessage& question) {
       questions.push_back(question);

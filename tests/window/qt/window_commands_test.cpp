@@ -2,6 +2,8 @@
 // recording reader library bound by name: the procedures of command_checks.h
 // and console_checks.h over the cases of command_cases.h.
 
+#include <unistd.h>
+
 #include <QTest>
 
 #include "command_checks.h"
@@ -85,8 +87,16 @@ class WindowCommandsTest : public QObject {
     VERIFY_NO_FINDINGS(IssuedNumberIsWrittenOnlyWhenConfirmed<ShownWindow>(confirmed));
   }
 
+  void commandIsRecorded_data() { AddRows(kRecordCases); }
+  void commandIsRecorded() { VERIFY_NO_FINDINGS(CommandIsRecorded<ShownWindow>(CurrentCase(kRecordCases))); }
+
+  void cardTheRecordCannotHoldIsNotWritten_data() { AddRows(kUnwritableRecordCases); }
   void cardTheRecordCannotHoldIsNotWritten() {
-    VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>());
+    const UnwritableRecordCase& c = CurrentCase(kUnwritableRecordCases);
+    if (std::string_view(c.why) == "the file is marked read-only" && geteuid() == 0) {
+      QSKIP("root writes a read-only file; the card record's own tests cover it as an ordinary account");
+    }
+    VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>(c));
   }
 
   void readThenWriteCopiesTheCard_data() {

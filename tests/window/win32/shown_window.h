@@ -12,7 +12,7 @@
 #include "command_cases.h"
 #include "control_layout.h"
 #include "findings.h"
-#include "kept_journal.h"
+#include "recorded_desk.h"
 #include "operator_window.h"
 #include "wide_text.h"
 
@@ -25,15 +25,17 @@ namespace tarnix {
 // characters and keys go through the window's own message handling.
 struct ShownWindow {
   BoundReaderLibrary reader;
-  KeptJournal journal;
-  CardDesk desk{reader, journal, "desk-1", "operator"};
-  OperatorWindow window{desk};
+  RecordedDesk recorded;
+  KeptJournal& journal = recorded.journal();
+  OperatorWindow window{recorded.desk()};
   std::vector<OperatorMessage> messages;
   // Every question asked, and the answer each gets.
   std::vector<OperatorMessage> questions;
   bool answer = false;
 
-  explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation()) : reader(std::move(location)) {
+  explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation(),
+                       std::optional<std::filesystem::path> recordPath = std::nullopt)
+      : reader(std::move(location)), recorded(reader, std::move(recordPath)) {
     window.SetMessageSink([this](const OperatorMessage& message) { messages.push_back(message); });
     window.SetQuestionSink([this](const OperatorMessage& question) {
       questions.push_back(question);

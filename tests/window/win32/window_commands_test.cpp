@@ -96,8 +96,18 @@ TEST(WindowCommandsTest, IssuedNumberIsWrittenOnlyWhenConfirmed) {
   }
 }
 
+TEST(WindowCommandsTest, CommandIsRecorded) {
+  for (const RecordCase& c : kRecordCases) {
+    SCOPED_TRACE(c.name);
+    VERIFY_NO_FINDINGS(CommandIsRecorded<ShownWindow>(c));
+  }
+}
+
 TEST(WindowCommandsTest, CardTheRecordCannotHoldIsNotWritten) {
-  VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>());
+  for (const UnwritableRecordCase& c : kUnwritableRecordCases) {
+    SCOPED_TRACE(c.name);
+    VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>(c));
+  }
 }
 
 TEST(ReaderFaultsTest, ReadShowsOnlyWhatTheCardsBytesSay) {

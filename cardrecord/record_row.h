@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "card_event.h"
+
+namespace tarnix {
+
+// The card record's text: CSV as RFC 4180 has it, UTF-8, each row ended by
+// CR LF. A file begins with the byte-order mark and the header row, so that
+// a spreadsheet takes it as UTF-8 and names the columns.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kRowEnd = "\r\n";
+
+// The header row, with its row end.
+std::string RecordHeader();
+
+// The row of one event, with its row end; time is the event's time as the
+// record shows it (LocalTimeText). Names that begin as a formula would
+// (=, +, -, @, a tab or a CR) are written with an apostrophe before them, in
+// quotes: "'=cmd". A spreadsheet shows such a cell as text and never runs
+// it; a CSV reader reads the apostrophe as part of the name. The numbers
+// (facility, card number, reader status) are the program's own and stay
+// numbers.
+std::string RecordRow(const CardEvent& event, std::string_view time);
+
+// What to write before the next row, given the last bytes of the record: a
+// row end where the record ends in a row cut off (a power cut during a
+// write), preceded by a closing quote where the cut fell inside a quoted
+// cell, so that the cut row stays as it is and the next row is read whole.
+std::string RowEndAfterCutOff(std::string_view recordTail);
+
+}  // namespace tarnix

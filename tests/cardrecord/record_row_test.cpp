@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "record_files.h"
+#include "record_row.h"
+
+namespace tarnix {
+namespace {
+
+constexpr std::string_view kTime = "2026-12-12T23:44:22+01:00";
+
+CardEvent ReadEvent(CardOutcome outcome, std::optional<CardFields> card, std::optional<std::int32_t> status = {}) {
+  return {RecordTestTime(), "DESK-07", "operator", CardCommand::Read, card, {}, outcome, status};
+}
+
+TEST(RecordRowTest, HeaderNamesEachColumn) {
+  EXPECT_EQ(RecordHeader(), "Time,Computer,Account,Command,Format,Facility,Card number,LOCK,Outcome,Reader status\r\n");
+}
+
+TEST(RecordRowTest, EachOutcomeGivesItsRow) {
+  CardEvent locked = WriteEvent(CardOutcome::Written);
+  locked.lock = true;
+  locked.card = CardFields{37, 65535, 524287};
+  CardEvent beepFailed = WriteEvent(CardOutcome::WrittenBeepFailed);
+  beepFailed.card = CardFields{31, {}, 34359738367};
+  beepFailed.readerStatus = 1;
+  CardEvent refused = WriteEvent(CardOutcome::Refused);
+  refused.readerStatus = -32768;
+  CardEvent reissued = WriteEvent(CardOutcome::Written);
+  reissued.command = CardCommand::Reissue;
+
+  const struct {
+    CardEvent event;
+    std::string row;
+  } cases[] = {
+      {WriteEvent(CardOutcome::Started), "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,started,\r\n"},
+      {locked, "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG37,65535,524287,yes,written,\r\n"},
+      {beepFailed,
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG31,,34359738367,no,\"written, beep failed\",1\r\n"},
+      {refused, "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,refused,-32768\r\n"},
+      {WriteEvent(CardOutcome::AlreadyIssued),
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"not written, already issued\",\r\n"},
+      {WriteEvent(CardOutcome::RegisterUnavailable),
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"not written, register unavailable\",\r\n"},
+      {reissued, "2026-12-12T23:44:22+01:00,DESK-07,operator,re-issue,WG26,5,258,no,written,\r\n"},
+      {ReadEvent(CardOutcome::Read, CardFields{26, 0, 0}),
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,read,WG26,0,0,,read,\r\n"},
+      {ReadEvent(CardOutcome::Read, CardFields{30, {}, 4294967295}),
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,read,WG30,,4294967295,,read,\r\n"},
+      {ReadEvent(CardOutcome::NoCard, {}, 1), "2026-12-12T23:44:22+01:00,DESK-07,operator,read,,,,,no card,1\r\n"},
+      {ReadEvent(CardOutcome::UnknownFormat, CardFields{41, {}, 34359738367}),
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,read,WG41,,34359738367,,unknown format,\r\n"},
+  };
+  for (const auto& [event, row] : cases) {
+    EXPECT_EQ(RecordRow(event, kTime), row) << OutcomeWord(event.outcome);
+  }
+}
+
+// Names come from the system, and an account may be named by anyone who can
+// make one: a spreadsheet must show them as text, never run them.
+TEST(RecordRowTest, NamesAreQuotedWhereNeededAndNeverTakenForFormulas) {
+  const struct {
+    std::string name;
+    std::string cell;
+  } cases[] = {
+      {"operator", "operator"},
+      {"", ""},
+      {"J\xC3\xBCrgen", "J\xC3\xBCrgen"},
+      {"a=b", "a=b"},
+      {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+      {"+1", "\"'+1\""},
+      {"-1", "\"'-1\""},
+      {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+      {"\t=1", "\"'\t=1\""},
+      {"\r=1", "\"'\r=1\""},
+      {"desk, 7", "\"desk, 7\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"=\"a\",b", "\"'=\"\"a\"\",b\""},
+      {"line\nbreak", "\"line\nbreak\""},
+      {"'quoted", "'quoted"},
+  };
+  for (const auto& [name, cell] : cases) {
+    CardEvent event = WriteEvent(CardOutcome::Started);
+    event.computer = name;
+    event.account = name;
+    EXPECT_EQ(RecordRow(event, kTime), std::string(kTime) + "," + cell + "," + cell + ",write,WG26,5,258,no,started,\r\n")
+        << name;
+  }
+}
+
+TEST(RecordRowTest, RowCutOffIsEndedSoTheNextRowStandsOnItsOwn) {
+  const struct {
+    std::string tail;
+    std::string end;
+  } cases[] = {
+      {"", ""},
+      {"Reader status\r\n", ""},
+      {"2026-12-12T23:44:22+01:00,DESK-07,oper", "\r\n"},
+      {"...,started,\r\n2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"written, be", "\"\r\n"},
+      {"...,started,\r\n2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"written, beep failed\"",
+       "\r\n"},
+      {"\"a\"\"b\"\"\r\n2026,\"say \"\"hi", "\"\r\n"},
+      {"\"a\"\r\n2026,\"say \"\"hi\"\"\"", "\r\n"},
+      {"2026-12-12T23:44:22+01:00,DESK-07,operator,read,,,,,no card,1\r", "\n"},
+      {"2026-12-12T23:44:22+01:00,\"desk, 7\r", "\"\r\n"},
+  };
+  for (const auto& [tail, end] : cases) {
+    EXPECT_EQ(RowEndAfterCutOff(tail), end) << tail;
+  }
+}
+
+}  // namespace
+}  // namespace tarnix
