@@ -57,14 +57,16 @@ desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
 
 # The console program reads the simulated reader's card, blank in a process
-# that wrote none, and the reader rings its bell on standard error.
+# that wrote none, the reader rings its bell on standard error, and the read
+# is recorded.
 status=0
 read_out=$(env -i PATH=/usr/bin:/bin HOME="$work" LANG=C.UTF-8 "$root/usr/bin/tarnix-cli" read \
              --record "$work/card-record.csv" 2>"$work/tarnix-cli.err") || status=$?
 [ "$status" = 0 ] || fail "tarnix-cli read ended with status $status: $(cat "$work/tarnix-cli.err")"
 [ "$read_out" = "WG26 000,00000" ] || fail "tarnix-cli read printed \"$read_out\", not the blank card WG26 000,00000"
 grep -q $'\a' "$work/tarnix-cli.err" || fail "tarnix-cli read did not ring the simulated reader's bell"
-echo "package-check: tarnix-cli read the bundled simulated reader's blank card, $read_out, and it beeped"
+grep -q ',read,WG26,0,0,,read,' "$work/card-record.csv" || fail "tarnix-cli read left no row in $work/card-record.csv"
+echo "package-check: tarnix-cli read the bundled simulated reader's blank card, $read_out, beeped and recorded it"
 
 started=()
 cleanup() {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "console_commands.h"
 #include "console_desk.h"
 #include "console_messages.h"
+#include "csv_records.h"
+#include "desk.h"
 #include "exit_code.h"
 #include "operator_messages.h"
 #include "program_options.h"
@@ -276,6 +280,81 @@ TEST(ConsoleProgram, RefusesAListWithABadRowWhole) {
                          ListRowFault(4, RowSameCardAs(1, {26, 5, 258})) + "\n");
   EXPECT_EQ(desk.Calls(), Names{});
   EXPECT_EQ(desk.CardOnReader(), kBlank);
+}
+
+// The rows of the desk's card record after its header, each without its
+// time.
+std::vector<Names> RecordedRows(const ConsoleDesk& desk) {
+  std::ifstream stream(desk.RecordPath(), std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  std::vector<Names> rows;
+  for (const CsvRecord& record : ReadCsvRecords(text)) {
+    if (record.row > 1) rows.emplace_back(record.cells.begin() + 1, record.cells.end());
+  }
+  return rows;
+}
+
+// A row of this computer and account: the command, the format, the
+// facility, the card number, LOCK, the outcome and the reader's status.
+Names Row(Names cells) {
+  const Desk desk = ThisDesk();
+  cells.insert(cells.begin(), {desk.computer, desk.account});
+  return cells;
+}
+
+// Each command adds its rows to the card record as the window does: a write
+// recorded as started before the reader is asked, then its outcome.
+TEST(ConsoleProgram, RecordsWhatEachCommandDid) {
+  const struct {
+    const char* name;
+    Names arguments;
+    std::string statuses;
+    std::string input;
+    std::vector<Names> rows;
+  } cases[] = {
+      {"read", {"read"}, "", "", {Row({"read", "WG26", "5", "258", "", "read", ""})}},
+      {"read, no card", {"read", "--json"}, "MF_Getsnr=1", "", {Row({"read", "", "", "", "", "no card", "1"})}},
+      {"write, locked", {"write", "WG37", "123", "456", "--lock"}, "", "",
+       {Row({"write", "WG37", "123", "456", "yes", "started", ""}),
+        Row({"write", "WG37", "123", "456", "yes", "written", ""})}},
+      {"write, refused", {"write", "WG31", "7"}, "MF_Write=-3", "",
+       {Row({"write", "WG31", "", "7", "no", "started", ""}), Row({"write", "WG31", "", "7", "no", "refused", "-3"})}},
+      {"write, a number out of range", {"write", "WG26", "256", "1"}, "", "", {}},
+      {"a run with a card refused, stopped half-way", {"issue", "WG26", "5", "--first", "258", "--count", "3"},
+       "MF_Write=0,1,0", "\n\n\nq\n",
+       {Row({"write", "WG26", "5", "258", "no", "started", ""}), Row({"write", "WG26", "5", "258", "no", "written", ""}),
+        Row({"write", "WG26", "5", "259", "no", "started", ""}), Row({"write", "WG26", "5", "259", "no", "refused", "1"}),
+        Row({"write", "WG26", "5", "259", "no", "started", ""}),
+        Row({"write", "WG26", "5", "259", "no", "written", ""})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleDesk desk;
+    desk.LayCard(kWg26);
+    desk.Script(c.statuses);
+
+    desk.Run(c.arguments, c.input);
+
+    EXPECT_EQ(RecordedRows(desk), c.rows);
+  }
+}
+
+// Where the card record cannot hold the started row, no card is written;
+// a card read is shown, and the record's failure told.
+TEST(ConsoleProgram, WritesNoCardTheRecordCannotHold) {
+  for (const Names& arguments : {Names{"write", "WG26", "5", "258"}, Names{"read"}}) {
+    SCOPED_TRACE(arguments.front());
+    ConsoleDesk desk;
+    desk.LayCard(kWg26);
+    std::filesystem::create_directory(desk.RecordPath());
+
+    const ProgramRun run = desk.Run(arguments);
+
+    EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::RecordNotWritable));
+    EXPECT_EQ(run.out, arguments.front() == "read" ? "WG26 005,00258\n" : "");
+    EXPECT_NE(run.err.find("the card record " + PathText(desk.RecordPath())), std::string::npos) << run.err;
+    EXPECT_EQ(std::ranges::count(desk.Calls(), "MF_Write"), 0);
+  }
 }
 
 }  // namespace
