@@ -21,10 +21,12 @@
 namespace tarnix {
 namespace {
 
-// A reader with a card that takes every write.
+// A reader with a card that takes every write, once the library it stands
+// for is whole.
 class WritableCard : public Reader {
  public:
   std::vector<std::string> calls;
+  int writesMissing = 0;  // calls of MF_Write to find it missing
 
  protected:
   std::int32_t RawGetsnr(std::uint8_t, std::uint8_t, HeadBuffer&, BodyBuffer&) override {
@@ -32,6 +34,7 @@ class WritableCard : public Reader {
     return 0;
   }
   std::int32_t RawWrite(std::uint8_t, std::uint8_t, std::uint8_t, HeadBuffer&, BodyBuffer&) override {
+    if (writesMissing > 0 && writesMissing--) throw ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Write");
     calls.emplace_back("MF_Write");
     return 0;
   }
@@ -123,18 +126,34 @@ TEST(ConsoleCommands, AnOutcomeNotRecordedIsToldWithTheCardWritten) {
       << desk.err.str();
 }
 
-// A record put right meanwhile: the same card at the next Enter.
-TEST(ConsoleCommands, ARunTriesACardAgainOnceTheRecordCanHoldIt) {
-  Desk desk;
-  desk.journal.Refuse([refused = false](const CardEvent& event) mutable {
-    if (event.outcome == CardOutcome::Started && !std::exchange(refused, true)) throw kRecordFull;
-  });
+// A record or a reader library put right meanwhile: the same card at the
+// next Enter.
+TEST(ConsoleCommands, ARunTriesACardAgainOnceWhatKeptItFromTheReaderIsPutRight) {
+  const JournalError recordFull = kRecordFull;
+  const struct {
+    const char* name;
+    bool recordRefusesOnce;
+    int writesMissing;
+    std::string err;
+  } cases[] = {
+      {"the card record full", true, 0, CardNotRecorded(kRecordFull).text},
+      {"MF_Write missing", false, 1,
+       ReaderUnusable(ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Write")).text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.reader.writesMissing = c.writesMissing;
+    desk.journal.Refuse([refuse = c.recordRefusesOnce, recordFull](const CardEvent& event) mutable {
+      if (event.outcome == CardOutcome::Started && std::exchange(refuse, false)) throw recordFull;
+    });
 
-  EXPECT_EQ(desk.Run({"issue", "WG31", "--first", "7", "--count", "1"}, "\n\n"), 0);
+    EXPECT_EQ(desk.Run({"issue", "WG31", "--first", "7", "--count", "1"}, "\n\n"), 0);
 
-  EXPECT_EQ(desk.err.str(), CardNotRecorded(kRecordFull).text + "\n");
-  EXPECT_EQ(desk.Writes(), 1);
-  EXPECT_TRUE(desk.out.str().ends_with("WG31 7 written.\nThe run is done: 1 card written.\n")) << desk.out.str();
+    EXPECT_EQ(desk.err.str(), c.err + "\n");
+    EXPECT_EQ(desk.Writes(), 1);
+    EXPECT_TRUE(desk.out.str().ends_with("WG31 7 written.\nThe run is done: 1 card written.\n")) << desk.out.str();
+  }
 }
 
 TEST(ConsoleCommands, ARunStopsAtAnIdentityIssuedBefore) {
