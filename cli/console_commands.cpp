@@ -15,7 +15,7 @@ namespace tarnix {
 
 namespace {
 
-// The format named by a command's first word, and the words after it.
+// The format a command's first word names.
 const WiegandFormat& FormatOfWords(std::string_view command, const CommandLine& line) {
   if (line.words.empty()) throw UsageError(FormatMissing(command));
   const WiegandFormat* format = FormatNamed(line.words.front());
