@@ -33,7 +33,8 @@ class WindowsConsoleOutput : public std::streambuf {
 };
 
 // An argument as Windows hands it to wmain, in UTF-16, as the UTF-8 the rest
-// of the program speaks.
+// of the program speaks. Converted here, not by the window's wide_text, which
+// would bring USER32 into the console program for its window texts.
 std::string Utf8Argument(const wchar_t* argument);
 
 }  // namespace tarnix
