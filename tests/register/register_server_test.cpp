@@ -106,6 +106,7 @@ const ClaimCase kClaimCases[] = {
     {"written at this desk", kWrite, CardOutcome::Written, true, kWrite, false},
     {"written at another desk, the beep after it failed", kWrite, CardOutcome::WrittenBeepFailed, false, kWrite, false},
     {"a write that never ended at another desk", kWrite, std::nullopt, false, kWrite, false},
+    {"a write whose outcome this desk never recorded", kWrite, std::nullopt, true, kWrite, false},
     {"refused by the reader at another desk", kWrite, CardOutcome::Refused, false, kWrite, true},
     {"not written there, the register unavailable", kWrite, CardOutcome::RegisterUnavailable, false, kWrite, true},
     {"a confirmed re-issue of a written card", kWrite, CardOutcome::Written, false, kReissue, true},
