@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,7 +297,17 @@ std::vector<std::string> DocumentedSql() {
 }
 
 std::string SingleSpaced(const std::string& text) {
-  return std::regex_replace(std::regex_replace(text, std::regex("--[^\n]*"), ""), std::regex("\\s+"), " ");
+  std::string spaced;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "--") == 0) {
+      at = std::min(text.find('\n', at), text.size()) - 1;  // a comment, to the end of its line
+    } else if (!std::isspace(static_cast<unsigned char>(text[at]))) {
+      spaced += text[at];
+    } else if (!spaced.empty() && spaced.back() != ' ') {
+      spaced += ' ';
+    }
+  }
+  return spaced;
 }
 
 std::string DocumentedBlock(const std::string& holding) {
