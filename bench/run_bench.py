@@ -221,8 +221,12 @@ def register_costs(bin_folder, runtime_dir):
              "SELECT '2026-01-05T09:00:00+01:00', 'desk', 'operator', 'write', 34, NULL, 2 * n, 0, outcome, NULL, 1 "
              "FROM generate_series(1, %d) AS n CROSS JOIN (VALUES ('started'), ('written')) AS outcomes (outcome)"
              % REGISTER_ISSUED])
+        # Settled as a register is that grew over months: vacuumed, its
+        # statistics taken, and the bulk load's pages written out, so that
+        # the timed claims do not share the disk with that checkpoint.
         for name in ("empty", "full"):
             run([TEST_SERVER, "psql", state, name, "-c", "VACUUM ANALYZE"])
+        run([TEST_SERVER, "psql", state, "full", "-c", "CHECKPOINT"])
         report = json.loads(run([program, "--benchmark_format=json", "--benchmark_repetitions=10",
                                  "--benchmark_enable_random_interleaving=true",
                                  "--benchmark_report_aggregates_only=true"], bench_environment))
