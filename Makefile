@@ -12,7 +12,8 @@
 #                         (signed with SIGNING_CERTIFICATE=file.p12 SIGNING_PASSWORD_FILE=file [TIMESTAMP_URL=url])
 #   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine, signing
 #   make release-reproducibility-check  the releases built in two fresh clones, compared byte for byte
-#   make bench      start-up against the same controls made by the toolkit alone, command cost, a run of 10,000 writes
+#   make bench      start-up against the same controls made by the toolkit alone, command cost, a run of 10,000 writes,
+#                   the shared register's cost per card
 #   make install    install into PREFIX (default /usr/local)
 #   make package    build the Debian package and its SHA256SUMS into build/<preset>/package/
 #   make package-check  build the package, check it with lintian, unpack it and start it
