@@ -15,12 +15,13 @@ struct KnownState {
 };
 
 // ODBC's own states, and PostgreSQL's where its driver passes the server's
-// on (42P01, 23505). psqlODBC reports every failed connect as 08001, a
+// on (57014, 42P01, 23505). psqlODBC reports every failed connect as 08001, a
 // refused password included; a driver that tells a refused login apart
 // says 28000.
-constexpr std::array<KnownState, 11> kKnownStates = {{
-    {"08", OdbcProblem::ServerUnreachable},    // connection exception
-    {"HYT0", OdbcProblem::ServerUnreachable},  // timeout expired, connection timeout expired
+constexpr std::array<KnownState, 12> kKnownStates = {{
+    {"08", OdbcProblem::ServerUnreachable},     // connection exception
+    {"HYT0", OdbcProblem::ServerUnreachable},   // timeout expired, connection timeout expired
+    {"57014", OdbcProblem::ServerUnreachable},  // the server cancelled the statement at its timeout
     {"28", OdbcProblem::LoginRefused},         // invalid authorization specification
     {"42S02", OdbcProblem::TablesMissing},     // base table or view not found
     {"42P01", OdbcProblem::TablesMissing},     // undefined table

@@ -16,7 +16,7 @@ struct OdbcDiagnostic {
 
 // What a failure means for the register, told by its SQLSTATEs.
 enum class OdbcProblem : std::uint8_t {
-  ServerUnreachable,  // no connection, or it was lost
+  ServerUnreachable,  // no connection, it was lost, or no answer in time
   LoginRefused,       // the server refused the user name or password
   TablesMissing,      // a table of the register does not exist
   PermissionDenied,   // the account may not do that

@@ -20,6 +20,10 @@ namespace {
 // How long a connect may wait for the server: a register that does not
 // answer must not hold the operator for long before the card is refused.
 constexpr SQLULEN kLoginTimeoutSeconds = 10;
+// How long one statement may wait, for a lock another desk holds or for a
+// server that does not answer, before the write is refused rather than the
+// operator kept waiting. psqlODBC has the server cancel it.
+constexpr SQLULEN kQueryTimeoutSeconds = 10;
 // Enough for any driver's diagnostic; a longer one is read again whole.
 constexpr SQLSMALLINT kDiagnosticCharacters = 1024;
 // Texts are read from a result in parts of this many characters.
@@ -171,6 +175,8 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection) {
   Check(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &statement), SQL_HANDLE_DBC, connection.handle(),
         "SQLAllocHandle");
   handle_ = statement;
+  // A driver without timeouts says so and runs without one.
+  SQLSetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT, AttributeValue(kQueryTimeoutSeconds), SQL_IS_UINTEGER);
 }
 
 OdbcStatement::~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }

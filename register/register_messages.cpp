@@ -30,7 +30,7 @@ struct ProblemText {
 };
 
 constexpr std::array<ProblemText, 7> kProblemTexts = {{
-    {OdbcProblem::ServerUnreachable, "the register's server cannot be reached, or refused the connection", true},
+    {OdbcProblem::ServerUnreachable, "the register's server cannot be reached, refused the connection or did not answer in time", true},
     {OdbcProblem::LoginRefused, "the register's server refused the login: check the user name and password", true},
     {OdbcProblem::TablesMissing, "the register has no tables yet: run `tarnix-cli register init`", false},
     {OdbcProblem::PermissionDenied, "the register's server does not allow this account to do that", true},

@@ -22,6 +22,7 @@ const StateCase kStateCases[] = {
     {{"08001"}, OdbcProblem::ServerUnreachable},
     {{"01000", "08S01"}, OdbcProblem::ServerUnreachable},
     {{"HYT00"}, OdbcProblem::ServerUnreachable},
+    {{"57014"}, OdbcProblem::ServerUnreachable},
     {{"28000"}, OdbcProblem::LoginRefused},
     {{"42S02"}, OdbcProblem::TablesMissing},
     {{"42P01"}, OdbcProblem::TablesMissing},
@@ -60,7 +61,8 @@ TEST(OdbcErrorTest, GivesTheDriversWordsOnOneLineWhereTheyTellMore) {
   const OdbcError silent(OdbcProblem::Other, {}, "SQLFetch");
 
   EXPECT_EQ(RegisterProblemWords(unreachable, {}),
-            "the register's server cannot be reached, or refused the connection (connection to server failed: "
+            "the register's server cannot be reached, refused the connection or did not answer in time (connection to "
+            "server failed: "
             "Connection refused Is the server running on that host? (SQLSTATE 08001))");
   EXPECT_EQ(RegisterProblemWords(tablesMissing, {}), "the register has no tables yet: run `tarnix-cli register init`");
   EXPECT_EQ(RegisterProblemWords(other, {"hunter2"}),

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "connection_text.h"
@@ -223,6 +224,33 @@ TEST_F(RegisterServerTest, KeepsTheIdentityIssuedWhenTheServerStopsBetweenTheCla
   desk.Append(StartedWrite(Wg26(1, 2), "desk", "operator"));
   EXPECT_EQ(StartedRows(2), "1|write\n");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM tarnix_event WHERE card_number = 1"), "1\n");
+}
+
+TEST_F(RegisterServerTest, AClaimWaitsForAnotherDesksOpenClaimNoLongerThanItsTimeout) {
+  Init();
+  // A desk stopped in the middle of its claim of the same identity, its
+  // transaction open.
+  const std::string holder = std::string(TEST_SERVER_SCRIPT) + " psql " + TEST_SERVER_STATE + " " + database_ +
+                             " -c BEGIN -c \"INSERT INTO tarnix_claim VALUES (26, 1, 1, 1)\" -c \"SELECT pg_sleep(60)\"" +
+                             " >/dev/null 2>&1";
+  FILE* stoppedDesk = popen(holder.c_str(), "r");
+  const std::string sleeping = "SELECT COUNT(*) FROM pg_stat_activity WHERE query = 'SELECT pg_sleep(60)'";
+  while (Query(sleeping) != "1\n") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SharedRegister desk(Owner());
+  const auto start = std::chrono::steady_clock::now();
+  const JournalError failure = AppendFailure(desk, StartedWrite(Wg26(1, 1), "desk", "operator"));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query = 'SELECT pg_sleep(60)'");
+  pclose(stoppedDesk);
+
+  EXPECT_GE(waited, std::chrono::seconds(9));
+  EXPECT_LT(waited, std::chrono::seconds(30));
+  EXPECT_TRUE(failure.why().starts_with("the register's server cannot be reached, refused the connection or did not "
+                                        "answer in time (ERROR: canceling statement due to statement timeout"))
+      << failure.why();
+  // The stopped desk's claim went with its session; the identity is free.
+  desk.Append(StartedWrite(Wg26(1, 1), "desk", "operator"));
+  EXPECT_EQ(StartedRows(1), "1|write\n");
 }
 
 TEST_F(RegisterServerTest, AWrongPasswordIsToldWithoutTheSecret) {
