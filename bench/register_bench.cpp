@@ -44,9 +44,7 @@ const char* ConnectionIn(const char* variable) {
 // A desk on one register, connected before the timing starts, and the next
 // number it claims.
 struct BenchDesk {
-  explicit BenchDesk(const char* variable) : desk(ConnectionIn(variable)) {
-    Claim();
-  }
+  explicit BenchDesk(const char* variable) : desk(ConnectionIn(variable)) { Claim(); }
 
   tarnix::CardEvent Claim() {
     const tarnix::CardEvent started = StartedWrite(next);

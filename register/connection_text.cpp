@@ -55,9 +55,8 @@ std::vector<Attribute> Attributes(std::string_view connection) {
 }
 
 bool HoldsSecret(const Attribute& attribute) {
-  return std::any_of(kSecretKeywordParts.begin(), kSecretKeywordParts.end(), [&](std::string_view part) {
-    return attribute.keyword.find(part) != std::string::npos;
-  });
+  return std::any_of(kSecretKeywordParts.begin(), kSecretKeywordParts.end(),
+                     [&](std::string_view part) { return attribute.keyword.find(part) != std::string::npos; });
 }
 
 }  // namespace

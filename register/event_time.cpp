@@ -1,8 +1,8 @@
 #include "event_time.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 namespace tarnix {
@@ -37,10 +37,9 @@ std::string EventTimeText(std::chrono::system_clock::time_point time) {
   // The offset is what the local fields read as UTC lie ahead of the
   // instant; the C libraries of both platforms agree on the fields, not on
   // a way to name the offset.
-  const std::int64_t localAsUtc =
-      DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday)) *
-          86400 +
-      local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  const std::int64_t days = DaysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                          static_cast<unsigned>(local.tm_mday));
+  const std::int64_t localAsUtc = days * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
   const std::int64_t offsetMinutes = (localAsUtc - static_cast<std::int64_t>(seconds)) / 60;
   const std::int64_t offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
   std::array<char, 96> text{};  // room for any int the fields could hold

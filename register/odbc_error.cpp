@@ -22,13 +22,13 @@ constexpr std::array<KnownState, 12> kKnownStates = {{
     {"08", OdbcProblem::ServerUnreachable},     // connection exception
     {"HYT0", OdbcProblem::ServerUnreachable},   // timeout expired, connection timeout expired
     {"57014", OdbcProblem::ServerUnreachable},  // the server cancelled the statement at its timeout
-    {"28", OdbcProblem::LoginRefused},         // invalid authorization specification
-    {"42S02", OdbcProblem::TablesMissing},     // base table or view not found
-    {"42P01", OdbcProblem::TablesMissing},     // undefined table
-    {"42501", OdbcProblem::PermissionDenied},  // insufficient privilege
-    {"IM002", OdbcProblem::DriverNotFound},    // data source name not found, no default driver
-    {"IM003", OdbcProblem::DriverNotFound},    // driver could not be loaded
-    {"IM014", OdbcProblem::DriverNotFound},    // the data source is for the other width
+    {"28", OdbcProblem::LoginRefused},          // invalid authorization specification
+    {"42S02", OdbcProblem::TablesMissing},      // base table or view not found
+    {"42P01", OdbcProblem::TablesMissing},      // undefined table
+    {"42501", OdbcProblem::PermissionDenied},   // insufficient privilege
+    {"IM002", OdbcProblem::DriverNotFound},     // data source name not found, no default driver
+    {"IM003", OdbcProblem::DriverNotFound},     // driver could not be loaded
+    {"IM014", OdbcProblem::DriverNotFound},     // the data source is for the other width
     {"23000", OdbcProblem::UniqueKeyConflict},  // integrity constraint violation
     {"23505", OdbcProblem::UniqueKeyConflict},  // unique violation
 }};
@@ -38,9 +38,9 @@ bool IsWarning(const OdbcDiagnostic& diagnostic) { return diagnostic.state.start
 // Line breaks and tabs as spaces, and none at the end: drivers end their
 // texts with a line break and put the server's hint on another line.
 std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-  text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
-             text.end());
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
   while (!text.empty() && (text.back() == ' ' || text.back() == ';')) text.pop_back();
   return text;
 }

@@ -60,7 +60,8 @@ std::vector<OdbcDiagnostic> Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle
                               static_cast<SQLSMALLINT>(text.size()), &length);
     }
     if (!SQL_SUCCEEDED(result)) break;
-    const std::size_t characters = std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), text.size() - 1);
+    const std::size_t characters =
+        std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), text.size() - 1);
     diagnostics.push_back({NarrowText(state.data(), 5), nativeError, NarrowText(text.data(), characters)});
   }
   return diagnostics;
@@ -101,13 +102,12 @@ std::vector<std::string> OdbcEnvironment::Drivers() const {
   for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
     SQLSMALLINT descriptionLength = 0;
     SQLSMALLINT attributesLength = 0;
-    const SQLRETURN result = SQLDriversW(handle_, direction, description.data(),
-                                         static_cast<SQLSMALLINT>(description.size()), &descriptionLength,
-                                         attributes.data(), static_cast<SQLSMALLINT>(attributes.size()),
-                                         &attributesLength);
+    const SQLRETURN result = SQLDriversW(
+        handle_, direction, description.data(), static_cast<SQLSMALLINT>(description.size()), &descriptionLength,
+        attributes.data(), static_cast<SQLSMALLINT>(attributes.size()), &attributesLength);
     if (!SQL_SUCCEEDED(result)) break;  // SQL_NO_DATA after the last
-    const auto characters = std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(descriptionLength, 0)),
-                                     description.size() - 1);
+    const auto characters =
+        std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(descriptionLength, 0)), description.size() - 1);
     drivers.push_back(NarrowText(description.data(), characters));
   }
   return drivers;
@@ -149,7 +149,9 @@ OdbcConnection::~OdbcConnection() {
   SQLFreeHandle(SQL_HANDLE_DBC, handle_);
 }
 
-void OdbcConnection::Commit() { Check(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, "SQLEndTran"); }
+void OdbcConnection::Commit() {
+  Check(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, "SQLEndTran");
+}
 
 void OdbcConnection::Rollback() {
   Check(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK), SQL_HANDLE_DBC, handle_, "SQLEndTran");
@@ -226,8 +228,8 @@ bool OdbcStatement::Fetch() {
 std::optional<std::int64_t> OdbcStatement::IntegerAt(int column) {
   SQLBIGINT value = 0;
   SQLLEN indicator = 0;
-  Check(SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_SBIGINT, &value, 0, &indicator),
-        SQL_HANDLE_STMT, handle_, "SQLGetData");
+  Check(SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_SBIGINT, &value, 0, &indicator), SQL_HANDLE_STMT,
+        handle_, "SQLGetData");
   if (indicator == SQL_NULL_DATA) return std::nullopt;
   return value;
 }

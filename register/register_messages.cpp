@@ -20,7 +20,8 @@ constexpr std::string_view kOdbcAdministrator =
 #elif defined(_WIN32)
 constexpr std::string_view kOdbcAdministrator = "the 64-bit ODBC administrator (C:\\Windows\\System32\\odbcad32.exe)";
 #else
-constexpr std::string_view kOdbcAdministrator = "unixODBC (odbcinst -q -d lists the drivers, odbcinst -q -s the data sources)";
+constexpr std::string_view kOdbcAdministrator =
+    "unixODBC (odbcinst -q -d lists the drivers, odbcinst -q -s the data sources)";
 #endif
 
 struct ProblemText {
@@ -30,7 +31,8 @@ struct ProblemText {
 };
 
 constexpr std::array<ProblemText, 7> kProblemTexts = {{
-    {OdbcProblem::ServerUnreachable, "the register's server cannot be reached, refused the connection or did not answer in time", true},
+    {OdbcProblem::ServerUnreachable,
+     "the register's server cannot be reached, refused the connection or did not answer in time", true},
     {OdbcProblem::LoginRefused, "the register's server refused the login: check the user name and password", true},
     {OdbcProblem::TablesMissing, "the register has no tables yet: run `tarnix-cli register init`", false},
     {OdbcProblem::PermissionDenied, "the register's server does not allow this account to do that", true},

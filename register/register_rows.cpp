@@ -15,7 +15,8 @@ constexpr std::array<CardOutcome, 3> kNotWritten = {CardOutcome::Refused, CardOu
 
 template <std::size_t N>
 bool OutcomeIn(std::string_view word, const std::array<CardOutcome, N>& outcomes) {
-  return std::any_of(outcomes.begin(), outcomes.end(), [&](CardOutcome outcome) { return OutcomeWord(outcome) == word; });
+  return std::any_of(outcomes.begin(), outcomes.end(),
+                     [&](CardOutcome outcome) { return OutcomeWord(outcome) == word; });
 }
 
 bool IsWrite(CardCommand command) { return command == CardCommand::Write || command == CardCommand::Reissue; }

@@ -27,13 +27,13 @@ struct RegisterCheck {
   std::string name;  // the register, without secrets
   // The ODBC drivers installed for programs of this one's width.
   std::vector<std::string> installedDrivers;
-  std::string driver;  // the one connected through, with its version; empty where none
-  std::string server;  // the database server, with its version
-  bool reachable = false;         // connected and logged in
-  bool tablesPresent = false;     // with every column the program uses
-  bool writable = false;          // a claim and a row inserted, then rolled back
-  bool historyProtected = false;  // the account can neither update nor delete rows
-  std::string problem;  // the first thing that keeps the desks from using it; empty where none
+  std::string driver;                 // the one connected through, with its version; empty where none
+  std::string server;                 // the database server, with its version
+  bool reachable = false;             // connected and logged in
+  bool tablesPresent = false;         // with every column the program uses
+  bool writable = false;              // a claim and a row inserted, then rolled back
+  bool historyProtected = false;      // the account can neither update nor delete rows
+  std::string problem;                // the first thing that keeps the desks from using it; empty where none
   std::vector<std::string> warnings;  // what works, but should not stay so
 };
 

@@ -13,7 +13,8 @@ struct ConnectionCase {
 
 const ConnectionCase kConnectionCases[] = {
     {"TarnixRegister", "DSN=TarnixRegister", {}},
-    {"Driver={PostgreSQL Unicode};Server=db;Uid=desk;Pwd=s3cret", "Driver={PostgreSQL Unicode};Server=db;Uid=desk",
+    {"Driver={PostgreSQL Unicode};Server=db;Uid=desk;Pwd=s3cret",
+     "Driver={PostgreSQL Unicode};Server=db;Uid=desk",
      {"s3cret"}},
     {"DSN=cards;PASSWORD=hunter2;Database=x", "DSN=cards;Database=x", {"hunter2"}},
     // A braced value may hold semicolons, and "}}" for a brace.

@@ -53,8 +53,9 @@ TEST(OdbcErrorTest, AConnectThatOnlyWarningsReportFailedToLoadTheDriver) {
 TEST(OdbcErrorTest, GivesTheDriversWordsOnOneLineWhereTheyTellMore) {
   const OdbcError unreachable(OdbcProblem::ServerUnreachable,
                               {{"01000", 0, "a warning"},
-                               {"08001", 101, "connection to server failed: Connection refused\n\tIs the server "
-                                              "running on that host?\n"}},
+                               {"08001", 101,
+                                "connection to server failed: Connection refused\n\tIs the server "
+                                "running on that host?\n"}},
                               "SQLDriverConnect");
   const OdbcError tablesMissing(OdbcProblem::TablesMissing, {{"42P01", 1, "relation does not exist"}}, "SQLExecDirect");
   const OdbcError other(OdbcProblem::Other, {{"42601", 1, "ERROR: syntax error for hunter2;\n"}}, "SQLExecDirect");

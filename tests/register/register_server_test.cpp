@@ -230,9 +230,9 @@ TEST_F(RegisterServerTest, AClaimWaitsForAnotherDesksOpenClaimNoLongerThanItsTim
   Init();
   // A desk stopped in the middle of its claim of the same identity, its
   // transaction open.
-  const std::string holder = std::string(TEST_SERVER_SCRIPT) + " psql " + TEST_SERVER_STATE + " " + database_ +
-                             " -c BEGIN -c \"INSERT INTO tarnix_claim VALUES (26, 1, 1, 1)\" -c \"SELECT pg_sleep(60)\"" +
-                             " >/dev/null 2>&1";
+  const std::string holder =
+      std::string(TEST_SERVER_SCRIPT) + " psql " + TEST_SERVER_STATE + " " + database_ +
+      " -c BEGIN -c \"INSERT INTO tarnix_claim VALUES (26, 1, 1, 1)\" -c \"SELECT pg_sleep(60)\"" + " >/dev/null 2>&1";
   FILE* stoppedDesk = popen(holder.c_str(), "r");
   const std::string sleeping = "SELECT COUNT(*) FROM pg_stat_activity WHERE query = 'SELECT pg_sleep(60)'";
   while (Query(sleeping) != "1\n") std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -245,8 +245,9 @@ TEST_F(RegisterServerTest, AClaimWaitsForAnotherDesksOpenClaimNoLongerThanItsTim
 
   EXPECT_GE(waited, std::chrono::seconds(9));
   EXPECT_LT(waited, std::chrono::seconds(30));
-  EXPECT_TRUE(failure.why().starts_with("the register's server cannot be reached, refused the connection or did not "
-                                        "answer in time (ERROR: canceling statement due to statement timeout"))
+  EXPECT_TRUE(
+      failure.why().starts_with("the register's server cannot be reached, refused the connection or did not "
+                                "answer in time (ERROR: canceling statement due to statement timeout"))
       << failure.why();
   // The stopped desk's claim went with its session; the identity is free.
   desk.Append(StartedWrite(Wg26(1, 1), "desk", "operator"));
@@ -267,8 +268,8 @@ TEST_F(RegisterServerTest, AWrongPasswordIsToldWithoutTheSecret) {
   EXPECT_TRUE(failure.why().starts_with("the register's server cannot be reached")) << failure.why();
   EXPECT_NE(failure.why().find("password authentication failed"), std::string::npos) << failure.why();
   EXPECT_FALSE(check.reachable);
-  for (const std::string& text : {std::string(failure.what()), failure.where(), failure.why(), desk.name(),
-                                  init.name, init.problem, check.name, check.problem}) {
+  for (const std::string& text : {std::string(failure.what()), failure.where(), failure.why(), desk.name(), init.name,
+                                  init.problem, check.name, check.problem}) {
     EXPECT_EQ(text.find(secret), std::string::npos) << text;
     EXPECT_EQ(text.find("Pwd"), std::string::npos) << text;
   }
@@ -399,8 +400,8 @@ TEST_F(RegisterServerTest, TheDocumentedTablesAreTheProgramsAndTheDesksRoleMayOn
     connection.Rollback();
   }
   Query("CREATE DATABASE " + database_ + "_empty");
-  const RegisterInit deskInit = InitRegister(TestServer::Get().Connection(database_ + "_empty", "desk_front_office",
-                                                                            "change-this-password"));
+  const RegisterInit deskInit =
+      InitRegister(TestServer::Get().Connection(database_ + "_empty", "desk_front_office", "change-this-password"));
   EXPECT_TRUE(deskInit.problem.starts_with("the register's server does not allow this account to do that"))
       << deskInit.problem;
 }
@@ -450,8 +451,8 @@ TEST_F(RegisterServerTest, ADataSourceIsNamedByItsNameAlone) {
   const std::filesystem::path ini = std::filesystem::temp_directory_path() / ("tarnix-" + database_ + ".odbc.ini");
   std::ofstream(ini) << "[TarnixRegister]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort="
                      << TestServer::Get().Port() << "\nDatabase=" << database_
-                     << "\nUsername=" << TestServer::Get().Owner()
-                     << "\nPassword=" << TestServer::Get().OwnerPassword() << "\n";
+                     << "\nUsername=" << TestServer::Get().Owner() << "\nPassword=" << TestServer::Get().OwnerPassword()
+                     << "\n";
   setenv("ODBCINI", ini.c_str(), 1);
   SharedRegister desk("TarnixRegister");
   desk.Append(StartedWrite(Wg26(1, 1), "desk", "operator"));

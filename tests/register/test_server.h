@@ -39,7 +39,8 @@ class TestServer {
 #if !defined(_WIN32)
   // test_server.sh with these arguments after its command and the state.
   static void Run(const std::string& command, const std::string& arguments = "") {
-    const std::string line = std::string(TEST_SERVER_SCRIPT) + " " + command + " " + TEST_SERVER_STATE + " " + arguments;
+    const std::string line =
+        std::string(TEST_SERVER_SCRIPT) + " " + command + " " + TEST_SERVER_STATE + " " + arguments;
     if (std::system(line.c_str()) != 0) throw std::runtime_error("failed: " + line);
   }
 
@@ -53,8 +54,8 @@ class TestServer {
       throw std::runtime_error("cannot write the SQL to a temporary file");
     }
     close(file);
-    const std::string line = std::string(TEST_SERVER_SCRIPT) + " psql " + TEST_SERVER_STATE + " " + database +
-                             " -tA -f " + path + " 2>&1";
+    const std::string line =
+        std::string(TEST_SERVER_SCRIPT) + " psql " + TEST_SERVER_STATE + " " + database + " -tA -f " + path + " 2>&1";
     FILE* output = popen(line.c_str(), "r");
     std::string text;
     char buffer[4096];

@@ -13,11 +13,15 @@ TEST(Utf16TextTest, ConvertsEveryPlaneBothWays) {
 }
 
 TEST(Utf16TextTest, ReplacesWhatIsNotValidAndGoesOn) {
-  EXPECT_EQ(Utf16FromUtf8("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(Utf16FromUtf8("a\xFF"
+                          "b"),
+            u"a\uFFFDb");
   EXPECT_EQ(Utf16FromUtf8("a\xE4\xB8"), u"a\uFFFD\uFFFD");          // cut short
   EXPECT_EQ(Utf16FromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD");            // overlong
   EXPECT_EQ(Utf16FromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // a surrogate
-  EXPECT_EQ(Utf8FromUtf16(std::u16string(u"a") + char16_t{0xD800} + u"b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf8FromUtf16(std::u16string(u"a") + char16_t{0xD800} + u"b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(Utf8FromUtf16(std::u16string(1, char16_t{0xDC00})), "\xEF\xBF\xBD");
 }
 
