@@ -12,7 +12,8 @@
 #                         (signed with SIGNING_CERTIFICATE=file.p12 SIGNING_PASSWORD_FILE=file [TIMESTAMP_URL=url])
 #   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine, signing
 #   make release-reproducibility-check  the releases built in two fresh clones, compared byte for byte
-#   make bench      start-up against the same controls made by the toolkit alone, command cost, a run of 10,000 writes
+#   make bench      start-up against the same controls made by the toolkit alone, command cost, a run of 10,000 writes,
+#                   the shared register's cost per card
 #   make install    install into PREFIX (default /usr/local)
 #   make package    build the Debian package and its SHA256SUMS into build/<preset>/package/
 #   make package-check  build the package, check it with lintian, unpack it and start it
@@ -30,11 +31,14 @@ JOBS := $(shell nproc)
 # set through xrdb; a key held down with xdotool, repeated at a rate set with
 # xset). The screen reader's view: the accessibility bus in a D-Bus session
 # of the test's own, the AT-SPI client library for Debian's Python, and
-# xdotool to hand the window the keyboard focus.
+# xdotool to hand the window the keyboard focus. The shared register:
+# unixODBC's headers to build it, and PostgreSQL 15 with its ODBC driver for
+# the tests to run a server of their own.
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 \
             xvfb xauth x11-xserver-utils xdotool \
-            at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi
+            at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi \
+            unixodbc-dev postgresql-15 odbc-postgresql
 # Qt 5.15; its libqt5gui5 brings the offscreen platform plugin.
 QT5_PACKAGES := qtbase5-dev
 # libFuzzer comes with clang.
@@ -46,8 +50,12 @@ BENCH_PACKAGES := libbenchmark-dev libxcb1-dev python3
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream xdotool
 # The MinGW cross compilers, GoogleTest's sources to build with them, Wine
 # to run the tests, an X server for the Windows window's, and the locales'
-# sources to run Wine in German.
-WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth locales
+# sources to run Wine in German. The register's test under wine64 reaches a
+# PostgreSQL 15 server of its own through Wine's odbc32, which hands the
+# calls to the host's unixODBC (libodbc2, only recommended by Wine) and its
+# PostgreSQL driver.
+WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth locales \
+                    libodbc2 postgresql-15 odbc-postgresql
 # wixl builds the Windows installer and libmsi's Python bindings stamp its
 # package code and dates; zip packs the zip; osslsigncode signs when a
 # certificate is given. The check reads the installer back with msiinfo, and

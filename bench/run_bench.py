@@ -12,8 +12,10 @@ median of the ratios within a round; an empty window of the same size and
 title, and the same with one text entry, are shown for information.
 Commands: command_bench (Google Benchmark) and write_run, on the offscreen
 platform; the card record's row, appended and flushed to the build's disk,
-by record_bench, for information. Times are reported against the targets,
-never asserted.
+by record_bench, for information. The shared register: register_bench
+(Google Benchmark) on a PostgreSQL 15 server of its own on the loopback,
+with the server's default settings, so every commit is flushed to disk.
+Times are reported against the targets, never asserted.
 
 Given the two Windows builds' bin folders, also the Windows program against
 the same in Win32, built with the same compiler and flags (the controls made
@@ -49,6 +51,14 @@ STARTUP_RATIO_TARGET = 1.05
 MEMORY_RATIO_TARGET = 1.05
 COMMAND_TARGET_US = 500.0
 WINDOWS_SIZE_TARGET = 1.5 * 1024 * 1024
+# Milliseconds per Write with the register (the claim and the outcome, each
+# committed), and the claim on a register of 1,000,000 issued identities
+# against an empty one.
+REGISTER_WRITE_TARGET_MS = 10.0
+REGISTER_RATIO_TARGET = 1.2
+REGISTER_ISSUED = 1000000
+TEST_SERVER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "register",
+                           "test_server.sh")
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 # The start-up measures: the column of the probe's output, its scale to the
@@ -192,6 +202,59 @@ def write_run(bin_folder, runtime_dir):
     return result
 
 
+def register_costs(bin_folder, runtime_dir):
+    """Median microseconds per register benchmark: the server started with
+    tests/register/test_server.sh, two registers made by register_bench,
+    the full one given REGISTER_ISSUED written identities, each with its
+    claim, started row and outcome, the even WG34 numbers that the claims
+    timed fall among."""
+    state = os.path.join(runtime_dir, "register-server.state")
+    run([TEST_SERVER, "start", state])
+    try:
+        with open(state) as lines:
+            server = dict(line.rstrip("\n").split("=", 1) for line in lines)
+        registers = {}
+        for name in ("empty", "full"):
+            run([TEST_SERVER, "database", state, name])
+            registers["TARNIX_BENCH_%s_REGISTER" % name.upper()] = (
+                "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%s;Database=%s;Uid=%s;Pwd=%s"
+                % (server["port"], name, server["owner"], server["owner_password"]))
+        bench_environment = dict(os.environ, **registers)
+        program = os.path.join(bin_folder, "register_bench")
+        run([program, "init"], bench_environment)
+        run([TEST_SERVER, "psql", state, "full", "-c",
+             "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt) "
+             "SELECT 34, 0, 2 * n, 1 FROM generate_series(1, %d) AS n" % REGISTER_ISSUED, "-c",
+             "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, card_number, "
+             "locked, outcome, reader_status, attempt) "
+             "SELECT '2026-01-05T09:00:00+01:00', 'desk', 'operator', 'write', 34, NULL, 2 * n, 0, outcome, NULL, 1 "
+             "FROM generate_series(1, %d) AS n CROSS JOIN (VALUES ('started'), ('written')) AS outcomes (outcome)"
+             % REGISTER_ISSUED])
+        # Settled as a register is that grew over months: vacuumed, its
+        # statistics taken, and the bulk load's pages written out, so that
+        # the timed claims do not share the disk with that checkpoint.
+        for name in ("empty", "full"):
+            run([TEST_SERVER, "psql", state, name, "-c", "VACUUM ANALYZE"])
+        run([TEST_SERVER, "psql", state, "full", "-c", "CHECKPOINT"])
+        report = json.loads(run([program, "--benchmark_format=json", "--benchmark_repetitions=10",
+                                 "--benchmark_enable_random_interleaving=true",
+                                 "--benchmark_report_aggregates_only=true"], bench_environment))
+    finally:
+        run([TEST_SERVER, "stop", state])
+    return {entry["run_name"]: entry["real_time"] for entry in report["benchmarks"]
+            if entry.get("aggregate_name") == "median" and entry["time_unit"] == "us"}
+
+
+def register_rows(costs):
+    write = costs["RegisterWrite"] / 1000
+    empty, full = costs["RegisterClaimEmpty"] / 1000, costs["RegisterClaimFull"] / 1000
+    return [("Register: a Write (claim + outcome)", "%.2f ms" % write, "", "", "< %.0f ms" % REGISTER_WRITE_TARGET_MS,
+             verdict(write < REGISTER_WRITE_TARGET_MS)),
+            ("Register: a claim, %s issued" % format(REGISTER_ISSUED, ","), "%.2f ms" % full,
+             "none issued %.2f ms" % empty, "%.2f" % (full / empty), "<= %.1f" % REGISTER_RATIO_TARGET,
+             verdict(full / empty <= REGISTER_RATIO_TARGET))]
+
+
 def spread(values, unit):
     return "%.1f %s (%.1f..%.1f)" % (statistics.median(values), unit, min(values), max(values))
 
@@ -230,6 +293,7 @@ def main():
         costs = command_costs(bin_folder, runtime_dir)
         record = record_costs(bin_folder)
         writes = write_run(bin_folder, runtime_dir)
+        register = register_costs(bin_folder, runtime_dir)
         if windows:
             sizes = stripped_sizes(windows[0], runtime_dir)
             windows_samples = windows_start_up(bin_folder, windows[1], runtime_dir)
@@ -259,6 +323,8 @@ def main():
                  "before: %.1f MiB" % (before / 1024), "%.2f" % (after / before), "no growth per card",
                  "%+.0f B/card after the first %d" % (per_card, writes["span"])))
 
+    rows += register_rows(register)
+
     if windows:
         ours = sizes[PROGRAM]
         for index, baseline in enumerate(("reference_controls_window", "reference_window")):
@@ -279,7 +345,8 @@ def main():
     print("\nStart-up: median (min..max) of %d starts each, one of each program per round, under Xvfb; ratio:"
           " median of the ratios within a round."
           " Commands: median of 5 repetitions, offscreen, reader answering at once, with the repaint a press runs"
-          " as it handles the input that waited." % STARTS)
+          " as it handles the input that waited. Register: median of 10 repetitions, interleaved, on the loopback,"
+          " every commit flushed to disk." % STARTS)
 
 
 if __name__ == "__main__":

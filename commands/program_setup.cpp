@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "desk.h"
+#include "shared_register.h"
 
 #include "settings_file.h"
 
@@ -23,6 +24,8 @@ ProgramSetup::ProgramSetup(const ProgramOptions& options, ReaderLibraryLocation 
   auto record = options.record ? std::make_unique<CardRecordFile>(*options.record) : std::make_unique<CardRecordFile>();
   record_ = record.get();
   journals_.Add(std::move(record));
+  // After the card record: nothing is claimed that the record does not hold.
+  if (options.registerConnection) journals_.Add(std::make_unique<SharedRegister>(*options.registerConnection));
   const Desk names = ThisDesk();
   desk_.computer = names.computer;
   desk_.account = names.account;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnix {
+
+// How the administrator names a register: an ODBC connection string
+// ("Driver={PostgreSQL Unicode};Server=db;Database=cards;Uid=desk;Pwd=..."),
+// or the name of a data source set up in the ODBC administrator alone.
+
+// What the driver manager is given: a name without "=" stands for DSN=name.
+std::string ConnectionString(std::string_view connection);
+
+// The register as messages name it: its connection string without the
+// attributes that hold a secret (Pwd=, Password= and the like).
+std::string RegisterName(std::string_view connection);
+
+// The values of those attributes, to be kept out of what the driver says.
+std::vector<std::string> ConnectionSecrets(std::string_view connection);
+
+// text with every occurrence of each secret replaced by "***".
+std::string WithoutSecrets(std::string text, const std::vector<std::string>& secrets);
+
+}  // namespace tarnix

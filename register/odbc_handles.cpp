@@ -1,0 +1,256 @@
+#include "odbc_handles.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "odbc_error.h"
+#include "utf16_text.h"
+
+namespace tarnix {
+
+namespace {
+
+// How long a connect may wait for the server: a register that does not
+// answer must not hold the operator for long before the card is refused.
+constexpr SQLULEN kLoginTimeoutSeconds = 10;
+// How long one statement may wait, for a lock another desk holds or for a
+// server that does not answer, before the write is refused rather than the
+// operator kept waiting. psqlODBC has the server cancel it.
+constexpr SQLULEN kQueryTimeoutSeconds = 10;
+// Enough for any driver's diagnostic; a longer one is read again whole.
+constexpr SQLSMALLINT kDiagnosticCharacters = 1024;
+// Texts are read from a result in parts of this many characters.
+constexpr std::size_t kTextPartCharacters = 256;
+
+// SQLWCHAR is unsigned short with unixODBC and wchar_t on Windows, both 16
+// bits: the UTF-16 units are copied across one by one.
+std::vector<SQLWCHAR> WideText(std::string_view text) {
+  const std::u16string utf16 = Utf16FromUtf8(text);
+  std::vector<SQLWCHAR> wide(utf16.begin(), utf16.end());
+  wide.push_back(0);
+  return wide;
+}
+
+std::string NarrowText(const SQLWCHAR* text, std::size_t length) {
+  return Utf8FromUtf16(std::u16string(text, text + length));
+}
+
+// An integer attribute value, which ODBC passes in place of a pointer.
+SQLPOINTER AttributeValue(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(value)); }
+
+std::vector<OdbcDiagnostic> Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
+  std::vector<OdbcDiagnostic> diagnostics;
+  std::vector<SQLWCHAR> text(kDiagnosticCharacters);
+  for (SQLSMALLINT record = 1;; ++record) {
+    std::array<SQLWCHAR, 6> state{};
+    SQLINTEGER nativeError = 0;
+    SQLSMALLINT length = 0;
+    SQLRETURN result = SQLGetDiagRecW(handleType, handle, record, state.data(), &nativeError, text.data(),
+                                      static_cast<SQLSMALLINT>(text.size()), &length);
+    if (result == SQL_SUCCESS_WITH_INFO && static_cast<std::size_t>(length) >= text.size()) {
+      text.resize(static_cast<std::size_t>(length) + 1);
+      result = SQLGetDiagRecW(handleType, handle, record, state.data(), &nativeError, text.data(),
+                              static_cast<SQLSMALLINT>(text.size()), &length);
+    }
+    if (!SQL_SUCCEEDED(result)) break;
+    const std::size_t characters =
+        std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(length, 0)), text.size() - 1);
+    diagnostics.push_back({NarrowText(state.data(), 5), nativeError, NarrowText(text.data(), characters)});
+  }
+  return diagnostics;
+}
+
+[[noreturn]] void Fail(SQLSMALLINT handleType, SQLHANDLE handle, const char* call) {
+  std::vector<OdbcDiagnostic> diagnostics = Diagnostics(handleType, handle);
+  const OdbcProblem problem = ProblemOf(diagnostics);
+  throw OdbcError(problem, std::move(diagnostics), call);
+}
+
+void Check(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle, const char* call) {
+  if (!SQL_SUCCEEDED(result)) Fail(handleType, handle, call);
+}
+
+}  // namespace
+
+OdbcEnvironment::OdbcEnvironment() {
+  SQLHENV environment = SQL_NULL_HENV;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment))) {
+    throw OdbcError(OdbcProblem::Other, {}, "SQLAllocHandle");
+  }
+  handle_ = environment;
+  const SQLRETURN result = SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, AttributeValue(SQL_OV_ODBC3), 0);
+  if (!SQL_SUCCEEDED(result)) {
+    std::vector<OdbcDiagnostic> diagnostics = Diagnostics(SQL_HANDLE_ENV, environment);
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    throw OdbcError(ProblemOf(diagnostics), std::move(diagnostics), "SQLSetEnvAttr");
+  }
+}
+
+OdbcEnvironment::~OdbcEnvironment() { SQLFreeHandle(SQL_HANDLE_ENV, handle_); }
+
+std::vector<std::string> OdbcEnvironment::Drivers() const {
+  std::vector<std::string> drivers;
+  std::array<SQLWCHAR, 512> description{};
+  std::array<SQLWCHAR, 2048> attributes{};
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+    SQLSMALLINT descriptionLength = 0;
+    SQLSMALLINT attributesLength = 0;
+    const SQLRETURN result = SQLDriversW(
+        handle_, direction, description.data(), static_cast<SQLSMALLINT>(description.size()), &descriptionLength,
+        attributes.data(), static_cast<SQLSMALLINT>(attributes.size()), &attributesLength);
+    if (!SQL_SUCCEEDED(result)) break;  // SQL_NO_DATA after the last
+    const auto characters =
+        std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(descriptionLength, 0)), description.size() - 1);
+    drivers.push_back(NarrowText(description.data(), characters));
+  }
+  return drivers;
+}
+
+OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_view connectionString) {
+  SQLHDBC connection = SQL_NULL_HDBC;
+  Check(SQLAllocHandle(SQL_HANDLE_DBC, environment.handle(), &connection), SQL_HANDLE_ENV, environment.handle(),
+        "SQLAllocHandle");
+  handle_ = connection;
+  // The copy that holds the password is wiped as soon as it has been used.
+  std::vector<SQLWCHAR> text = WideText(connectionString);
+  try {
+    SQLSetConnectAttrW(connection, SQL_ATTR_LOGIN_TIMEOUT, AttributeValue(kLoginTimeoutSeconds), SQL_IS_UINTEGER);
+    const SQLRETURN result =
+        SQLDriverConnectW(connection, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    std::fill(text.begin(), text.end(), SQLWCHAR{0});
+    if (!SQL_SUCCEEDED(result)) {
+      std::vector<OdbcDiagnostic> diagnostics = Diagnostics(SQL_HANDLE_DBC, connection);
+      const OdbcProblem problem = ConnectProblemOf(diagnostics);
+      throw OdbcError(problem, std::move(diagnostics), "SQLDriverConnect");
+    }
+    connected_ = true;
+    Check(SQLSetConnectAttrW(connection, SQL_ATTR_AUTOCOMMIT, AttributeValue(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+          SQL_HANDLE_DBC, connection, "SQLSetConnectAttr");
+  } catch (...) {
+    std::fill(text.begin(), text.end(), SQLWCHAR{0});
+    if (connected_) SQLDisconnect(connection);
+    SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    throw;
+  }
+}
+
+OdbcConnection::~OdbcConnection() {
+  if (connected_) {
+    SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
+    SQLDisconnect(handle_);
+  }
+  SQLFreeHandle(SQL_HANDLE_DBC, handle_);
+}
+
+void OdbcConnection::Commit() {
+  Check(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, "SQLEndTran");
+}
+
+void OdbcConnection::Rollback() {
+  Check(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK), SQL_HANDLE_DBC, handle_, "SQLEndTran");
+}
+
+std::string OdbcConnection::Info(std::uint16_t infoType) const {
+  std::array<SQLWCHAR, 256> text{};
+  SQLSMALLINT bytes = 0;
+  Check(SQLGetInfoW(handle_, infoType, text.data(), static_cast<SQLSMALLINT>(sizeof text), &bytes), SQL_HANDLE_DBC,
+        handle_, "SQLGetInfo");
+  const std::size_t characters =
+      std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(SQLWCHAR), text.size() - 1);
+  return NarrowText(text.data(), characters);
+}
+
+std::string OdbcConnection::DriverName() const { return Info(SQL_DRIVER_NAME); }
+std::string OdbcConnection::DriverVersion() const { return Info(SQL_DRIVER_VER); }
+std::string OdbcConnection::ServerName() const { return Info(SQL_DBMS_NAME); }
+std::string OdbcConnection::ServerVersion() const { return Info(SQL_DBMS_VER); }
+
+OdbcStatement::OdbcStatement(const OdbcConnection& connection) {
+  SQLHSTMT statement = SQL_NULL_HSTMT;
+  Check(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &statement), SQL_HANDLE_DBC, connection.handle(),
+        "SQLAllocHandle");
+  handle_ = statement;
+  // A driver without timeouts says so and runs without one.
+  SQLSetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT, AttributeValue(kQueryTimeoutSeconds), SQL_IS_UINTEGER);
+}
+
+OdbcStatement::~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
+
+void OdbcStatement::Execute(std::string_view sql, std::span<const SqlValue> values) {
+  SQLFreeStmt(handle_, SQL_CLOSE);
+  SQLFreeStmt(handle_, SQL_RESET_PARAMS);
+  // What each marker is bound to, in place until the statement has run.
+  struct BoundValue {
+    SQLBIGINT integer = 0;
+    std::vector<SQLWCHAR> text;
+    SQLLEN indicator = 0;
+  };
+  std::vector<BoundValue> bound(values.size());
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    BoundValue& value = bound[index];
+    const auto marker = static_cast<SQLUSMALLINT>(index + 1);
+    SQLRETURN result = SQL_SUCCESS;
+    if (const auto* integer = std::get_if<std::optional<std::int64_t>>(&values[index])) {
+      value.integer = integer->value_or(0);
+      value.indicator = integer->has_value() ? 0 : SQL_NULL_DATA;
+      result = SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.integer, 0,
+                                &value.indicator);
+    } else {
+      value.text = WideText(std::get<std::string>(values[index]));
+      const SQLULEN characters = value.text.size() - 1;
+      value.indicator = static_cast<SQLLEN>(characters * sizeof(SQLWCHAR));
+      result = SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                std::max<SQLULEN>(characters, 1), 0, value.text.data(),
+                                static_cast<SQLLEN>(value.text.size() * sizeof(SQLWCHAR)), &value.indicator);
+    }
+    Check(result, SQL_HANDLE_STMT, handle_, "SQLBindParameter");
+  }
+  std::vector<SQLWCHAR> text = WideText(sql);
+  const SQLRETURN result = SQLExecDirectW(handle_, text.data(), SQL_NTS);
+  // A searched UPDATE or DELETE that meets no row answers SQL_NO_DATA.
+  if (result != SQL_NO_DATA) Check(result, SQL_HANDLE_STMT, handle_, "SQLExecDirect");
+}
+
+bool OdbcStatement::Fetch() {
+  const SQLRETURN result = SQLFetch(handle_);
+  if (result == SQL_NO_DATA) return false;
+  Check(result, SQL_HANDLE_STMT, handle_, "SQLFetch");
+  return true;
+}
+
+std::optional<std::int64_t> OdbcStatement::IntegerAt(int column) {
+  SQLBIGINT value = 0;
+  SQLLEN indicator = 0;
+  Check(SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_SBIGINT, &value, 0, &indicator), SQL_HANDLE_STMT,
+        handle_, "SQLGetData");
+  if (indicator == SQL_NULL_DATA) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> OdbcStatement::TextAt(int column) {
+  std::u16string text;
+  std::array<SQLWCHAR, kTextPartCharacters> part{};
+  for (;;) {
+    SQLLEN indicator = 0;
+    const SQLRETURN result =
+        SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, part.data(), sizeof part, &indicator);
+    if (result == SQL_NO_DATA) break;  // the last part was read
+    Check(result, SQL_HANDLE_STMT, handle_, "SQLGetData");
+    if (indicator == SQL_NULL_DATA) return std::nullopt;
+    // A part that did not fit fills the buffer but for its terminator.
+    const bool whole = indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < sizeof part;
+    const std::size_t characters = whole ? static_cast<std::size_t>(indicator) / sizeof(SQLWCHAR) : part.size() - 1;
+    text.append(part.data(), part.data() + characters);
+    if (whole) break;
+  }
+  return Utf8FromUtf16(text);
+}
+
+}  // namespace tarnix

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tarnix {
+
+// The ODBC handles, each freed by its destructor. Every call goes through
+// the wide functions, so texts cross in UTF-16 and are UTF-8 on this side.
+// Each failure throws OdbcError. The ODBC headers stay in the source file:
+// on Windows they bring in the whole of windows.h.
+
+// A value bound to a parameter marker: a whole number, or none for NULL; or
+// a text. No value is ever written into the SQL itself.
+using SqlValue = std::variant<std::optional<std::int64_t>, std::string>;
+
+class OdbcEnvironment {
+ public:
+  OdbcEnvironment();  // ODBC 3 behaviour
+  ~OdbcEnvironment();
+  OdbcEnvironment(const OdbcEnvironment&) = delete;
+  OdbcEnvironment& operator=(const OdbcEnvironment&) = delete;
+
+  // The drivers installed for programs of this one's width, by description.
+  std::vector<std::string> Drivers() const;
+
+  void* handle() const { return handle_; }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+class OdbcConnection {
+ public:
+  // Connects without ever prompting, then turns autocommit off: nothing is
+  // held until Commit.
+  OdbcConnection(const OdbcEnvironment& environment, std::string_view connectionString);
+  // Rolls back what was not committed and disconnects.
+  ~OdbcConnection();
+  OdbcConnection(const OdbcConnection&) = delete;
+  OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+  void Commit();
+  void Rollback();
+
+  // What SQLGetInfo says of the driver and the server.
+  std::string DriverName() const;     // "psqlodbcw.so", "SQLSRV32.DLL"
+  std::string DriverVersion() const;  // "13.02.0000"
+  std::string ServerName() const;     // "PostgreSQL"
+  std::string ServerVersion() const;  // "15.0.18"
+
+  void* handle() const { return handle_; }
+
+ private:
+  std::string Info(std::uint16_t infoType) const;
+
+  void* handle_ = nullptr;
+  bool connected_ = false;
+};
+
+class OdbcStatement {
+ public:
+  explicit OdbcStatement(const OdbcConnection& connection);
+  ~OdbcStatement();
+  OdbcStatement(const OdbcStatement&) = delete;
+  OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+  // Runs sql with its parameter markers (?) bound to values, in order. A
+  // result that follows is read with Fetch.
+  void Execute(std::string_view sql, std::span<const SqlValue> values = {});
+  void Execute(std::string_view sql, std::initializer_list<SqlValue> values) {
+    Execute(sql, std::span<const SqlValue>(values.begin(), values.size()));
+  }
+
+  // Moves to the next row of the result; false after the last.
+  bool Fetch();
+  // The value in a column of the current row (from 1); none for NULL.
+  std::optional<std::int64_t> IntegerAt(int column);
+  std::optional<std::string> TextAt(int column);
+
+ private:
+  void* handle_ = nullptr;
+};
+
+}  // namespace tarnix

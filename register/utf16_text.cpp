@@ -1,0 +1,97 @@
+#include "utf16_text.h"
+
+namespace tarnix {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kLargestCodePoint = 0x10FFFF;
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The code point starting at text[at], and how many bytes it took; an
+// invalid sequence gives the replacement and one byte, so decoding goes on
+// at the next byte.
+char32_t DecodeUtf8(std::string_view text, std::size_t at, std::size_t& length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  length = 1;
+  if (lead < 0x80) return lead;
+  std::size_t continuations = 0;
+  char32_t codePoint = 0;
+  char32_t smallest = 0;  // below this the sequence is overlong
+  if ((lead & 0xE0) == 0xC0) {
+    continuations = 1, codePoint = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    continuations = 2, codePoint = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    continuations = 3, codePoint = lead & 0x07, smallest = 0x10000;
+  } else {
+    return kReplacement;
+  }
+  if (at + continuations >= text.size()) return kReplacement;
+  for (std::size_t i = 1; i <= continuations; ++i) {
+    const auto byte = static_cast<unsigned char>(text[at + i]);
+    if (!IsContinuation(byte)) return kReplacement;
+    codePoint = (codePoint << 6) | (byte & 0x3F);
+  }
+  if (codePoint < smallest || codePoint > kLargestCodePoint || IsSurrogate(codePoint)) return kReplacement;
+  length = continuations + 1;
+  return codePoint;
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::u16string Utf16FromUtf8(std::string_view text) {
+  std::u16string wide;
+  wide.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 0;
+    const char32_t c = DecodeUtf8(text, at, length);
+    at += length;
+    if (c < 0x10000) {
+      wide += static_cast<char16_t>(c);
+    } else {
+      wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return wide;
+}
+
+std::string Utf8FromUtf16(std::u16string_view text) {
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char16_t unit = text[at];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool pairFollows = at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
+    if (high && pairFollows) {
+      AppendUtf8(narrow, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[at + 1] - 0xDC00));
+      ++at;
+    } else {
+      AppendUtf8(narrow, IsSurrogate(unit) ? kReplacement : unit);
+    }
+  }
+  return narrow;
+}
+
+}  // namespace tarnix

@@ -1,0 +1,89 @@
+#include "odbc_error.h"
+
+#include <gtest/gtest.h>
+
+#include "register_messages.h"
+
+namespace tarnix {
+namespace {
+
+std::vector<OdbcDiagnostic> Records(std::initializer_list<const char*> states) {
+  std::vector<OdbcDiagnostic> records;
+  for (const char* state : states) records.push_back({state, 0, std::string("words of ") + state});
+  return records;
+}
+
+struct StateCase {
+  std::initializer_list<const char*> states;
+  OdbcProblem problem;
+};
+
+const StateCase kStateCases[] = {
+    {{"08001"}, OdbcProblem::ServerUnreachable},
+    {{"01000", "08S01"}, OdbcProblem::ServerUnreachable},
+    {{"HYT00"}, OdbcProblem::ServerUnreachable},
+    {{"57014"}, OdbcProblem::ServerUnreachable},
+    {{"28000"}, OdbcProblem::LoginRefused},
+    {{"42S02"}, OdbcProblem::TablesMissing},
+    {{"42P01"}, OdbcProblem::TablesMissing},
+    {{"42501"}, OdbcProblem::PermissionDenied},
+    {{"IM002"}, OdbcProblem::DriverNotFound},
+    {{"IM003"}, OdbcProblem::DriverNotFound},
+    {{"IM014"}, OdbcProblem::DriverNotFound},
+    {{"23000"}, OdbcProblem::UniqueKeyConflict},
+    {{"23505"}, OdbcProblem::UniqueKeyConflict},
+    {{"42601"}, OdbcProblem::Other},
+    {{"01000"}, OdbcProblem::Other},
+    {{}, OdbcProblem::Other},
+};
+
+TEST(OdbcErrorTest, TellsTheProblemByTheFirstKnownState) {
+  for (const StateCase& test : kStateCases) {
+    SCOPED_TRACE(test.states.size() > 0 ? *test.states.begin() : "none");
+    EXPECT_EQ(ProblemOf(Records(test.states)), test.problem);
+  }
+}
+
+TEST(OdbcErrorTest, AConnectThatOnlyWarningsReportFailedToLoadTheDriver) {
+  EXPECT_EQ(ConnectProblemOf(Records({"01000"})), OdbcProblem::DriverNotFound);
+  EXPECT_EQ(ConnectProblemOf(Records({"01000", "08001"})), OdbcProblem::ServerUnreachable);
+  EXPECT_EQ(ConnectProblemOf(Records({})), OdbcProblem::Other);
+}
+
+TEST(OdbcErrorTest, GivesTheDriversWordsOnOneLineWhereTheyTellMore) {
+  const OdbcError unreachable(OdbcProblem::ServerUnreachable,
+                              {{"01000", 0, "a warning"},
+                               {"08001", 101,
+                                "connection to server failed: Connection refused\n\tIs the server "
+                                "running on that host?\n"}},
+                              "SQLDriverConnect");
+  const OdbcError tablesMissing(OdbcProblem::TablesMissing, {{"42P01", 1, "relation does not exist"}}, "SQLExecDirect");
+  const OdbcError other(OdbcProblem::Other, {{"42601", 1, "ERROR: syntax error for hunter2;\n"}}, "SQLExecDirect");
+  const OdbcError silent(OdbcProblem::Other, {}, "SQLFetch");
+
+  EXPECT_EQ(RegisterProblemWords(unreachable, {}),
+            "the register's server cannot be reached, refused the connection or did not answer in time (connection to "
+            "server failed: "
+            "Connection refused Is the server running on that host? (SQLSTATE 08001))");
+  EXPECT_EQ(RegisterProblemWords(tablesMissing, {}), "the register has no tables yet: run `tarnix-cli register init`");
+  EXPECT_EQ(RegisterProblemWords(other, {"hunter2"}),
+            "the register's driver says: ERROR: syntax error for *** (SQLSTATE 42601)");
+  EXPECT_EQ(RegisterProblemWords(silent, {}),
+            "the register's driver says: SQLFetch failed and the driver gave no reason");
+}
+
+TEST(OdbcErrorTest, ADriverNotFoundNamesTheWidthAndItsAdministrator) {
+  const std::string words =
+      RegisterProblemWords(OdbcError(OdbcProblem::DriverNotFound, Records({"IM002"}), "SQLDriverConnect"), {});
+  const std::string width = sizeof(void*) == 4 ? "32-bit" : "64-bit";
+  EXPECT_TRUE(words.starts_with("no ODBC data source or driver of that name is set up for " + width +
+                                " programs on this computer: this program is " + width + " and needs a " + width +
+                                " ODBC driver and data source"))
+      << words;
+#if defined(_WIN32)
+  EXPECT_NE(words.find("set up with the " + width + " ODBC administrator"), std::string::npos) << words;
+#endif
+}
+
+}  // namespace
+}  // namespace tarnix
