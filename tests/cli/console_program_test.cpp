@@ -159,6 +159,25 @@ TEST(ConsoleProgram, RefusesASettingsFileItCannotUnderstand) {
   EXPECT_EQ(desk.Calls(), Names{});
 }
 
+// A register named that cannot be reached: no card written, a card read
+// shown; the message names the register.
+TEST(ConsoleProgram, WritesNoCardTheRegisterCannotClaim) {
+  for (const Names& arguments : {Names{"write", "WG26", "5", "258"}, Names{"read"}}) {
+    SCOPED_TRACE(arguments.front());
+    ConsoleDesk desk;
+    desk.LayCard(kWg26);
+    Names withRegister = arguments;
+    withRegister.insert(withRegister.end(), {"--register", "tarnix-no-such-register"});
+
+    const ProgramRun run = desk.Run(withRegister);
+
+    EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::RegisterUnavailable));
+    EXPECT_EQ(run.out, arguments.front() == "read" ? "WG26 005,00258\n" : "");
+    EXPECT_NE(run.err.find("the register DSN=tarnix-no-such-register"), std::string::npos) << run.err;
+    EXPECT_EQ(std::ranges::count(desk.Calls(), "MF_Write"), 0);
+  }
+}
+
 // Where no reader library lies beside the program, none is found.
 TEST(ConsoleProgram, TellsOfAMissingReaderLibrary) {
   for (const Names& arguments : {Names{"read"}, Names{"write", "WG26", "5", "258"}}) {
