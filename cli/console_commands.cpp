@@ -10,6 +10,7 @@
 #include "issue_run.h"
 #include "operator_messages.h"
 #include "reading_json.h"
+#include "register_setup.h"
 
 namespace tarnix {
 
@@ -103,6 +104,27 @@ ExitCode RunIssue(CommandContext& context, const CommandLine& line) {
   return IssueRun(context.desk, context.console, plan, line.Has("--lock"), line.Has("--reissue"));
 }
 
+// The register's own commands, for its administrator: they need a register
+// named, and no reader.
+ExitCode RunRegister(CommandContext& context, const CommandLine& line) {
+  const std::string subcommand = line.words.empty() ? std::string() : line.words.front();
+  if ((subcommand != "init" && subcommand != "check") || line.words.size() > 1) {
+    throw UsageError(line.words.size() > 1 ? WordsNotTaken("register " + subcommand,
+                                                           {line.words.begin() + 1, line.words.end()})
+                                           : RegisterSubcommandExpected(subcommand));
+  }
+  if (!context.options.registerConnection) throw UsageError(NoRegisterNamed());
+  const std::string& connection = *context.options.registerConnection;
+  if (subcommand == "init") {
+    const RegisterInit init = InitRegister(connection);
+    Say(context.console, RegisterInitReport(init));
+    return init.problem.empty() ? ExitCode::Done : ExitCode::RegisterUnavailable;
+  }
+  const RegisterCheck check = CheckRegister(connection);
+  Say(context.console, RegisterCheckReport(check));
+  return check.problem.empty() ? ExitCode::Done : ExitCode::RegisterUnavailable;
+}
+
 constexpr std::array kReadOptions = {OptionSpec{"--json", ""}};
 constexpr std::array kWriteOptions = {OptionSpec{"--lock", ""}, OptionSpec{"--reissue", ""}};
 constexpr std::array kIssueOptions = {OptionSpec{"--first", "N"}, OptionSpec{"--count", "K"},
@@ -141,6 +163,14 @@ constexpr std::array kCommands = {
         "row is checked first, and a list with a bad row is refused whole, naming each bad row, before anything "
         "is written.",
         kIssueOptions, RunIssue},
+    ConsoleCommand{
+        "register", "register init\nregister check",
+        "For the administrator of a shared register (named with --register or in a settings file). init makes "
+        "the register's tables where they are missing; run again, it changes nothing. check says whether the "
+        "register can be reached and written to by this account, which ODBC driver it goes through (or that no "
+        "driver of this program's width, 32 or 64 bits, is installed), and whether the account could change the "
+        "register's history, which a desk's should not. Neither touches the reader.",
+        {}, RunRegister},
 };
 
 // The text as lines of at most 79 characters, each indented.

@@ -1,5 +1,9 @@
 #include "console_messages.h"
 
+#include <vector>
+
+#include "register_setup.h"
+
 #include "card_journal.h"
 #include "card_text.h"
 #include "operator_messages.h"
@@ -185,5 +189,54 @@ std::string RowSameCardAs(std::size_t earlierRow, const CardFields& card) {
 std::string QuoteNotClosed() { return "A quoted cell begins here and is never closed."; }
 
 std::string TextAfterClosingQuote() { return "A quoted cell goes on after its closing quote."; }
+
+std::string NoRegisterNamed() {
+  return "No register is set up: name one with --register CONNECTION, or with \"register = CONNECTION\" in a "
+         "settings file.";
+}
+
+std::string RegisterSubcommandExpected(std::string_view given) {
+  return (given.empty() ? std::string("register needs init or check") :
+                          "register takes init or check, not \"" + std::string(given) + "\"") +
+         ". " + SeeHelp();
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+std::string YesOrNo(bool yes) { return yes ? "yes" : "no"; }
+
+}  // namespace
+
+std::string RegisterInitReport(const RegisterInit& init) {
+  std::string text = "Register: " + init.name;
+  if (!init.tablesFound.empty()) text += "\nTables already there, left as they are: " + Joined(init.tablesFound);
+  if (!init.tablesCreated.empty()) text += "\nTables made: " + Joined(init.tablesCreated);
+  if (!init.problem.empty()) return text + "\nStopped: " + init.problem;
+  if (init.tablesCreated.empty()) text += "\nNothing changed: the register was set up already.";
+  return text;
+}
+
+std::string RegisterCheckReport(const RegisterCheck& check) {
+  std::string text = "Register: " + check.name + "\n";
+  text += "ODBC drivers for this program's width: " +
+          (check.installedDrivers.empty() ? std::string("none") : Joined(check.installedDrivers)) + "\n";
+  if (!check.driver.empty()) text += "Driver: " + check.driver + "\n";
+  if (!check.server.empty()) text += "Server: " + check.server + "\n";
+  text += "Reachable: " + YesOrNo(check.reachable) + "\n";
+  if (check.reachable) {
+    text += "Tables: " + YesOrNo(check.tablesPresent) + "\n";
+    text += "Writable: " + YesOrNo(check.writable) + "\n";
+    text += "History kept from being changed (no update or delete): " + YesOrNo(check.historyProtected) + "\n";
+  }
+  for (const std::string& warning : check.warnings) text += "Warning: " + warning + "\n";
+  text += check.problem.empty() ? "The desks can use this register." : "Problem: " + check.problem;
+  return text;
+}
 
 }  // namespace tarnix

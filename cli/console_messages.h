@@ -59,6 +59,16 @@ std::string RunPrompt(std::size_t index, std::size_t count, const CardFields& ca
 std::string RunDone(std::size_t written);
 std::string RunStopped(std::size_t written, std::size_t count, const CardFields& next, std::size_t row);
 
+// The register, for its administrator.
+struct RegisterInit;
+struct RegisterCheck;
+std::string NoRegisterNamed();
+std::string RegisterSubcommandExpected(std::string_view given);
+// What register init did, or why it stopped; one line each.
+std::string RegisterInitReport(const RegisterInit& init);
+// What register check found, a line for each thing tried.
+std::string RegisterCheckReport(const RegisterCheck& check);
+
 // A card list.
 std::string ListNotFound(std::string_view list);
 std::string ListNotReadable(std::string_view list);
