@@ -124,7 +124,8 @@ TEST(ConsoleProgram, WritesACard) {
 }
 
 TEST(ConsoleProgram, RefusesACommandLineItCannotTake) {
-  const std::vector<std::string_view> commands = {"read", "write", "issue"};
+  std::vector<std::string_view> commands;
+  for (const ConsoleCommand& command : ConsoleCommands()) commands.push_back(command.name);
   const ConsoleCase cases[] = {
       {"no command", {}, kBlank, "", "", ExitCode::BadInput, "", Line(NoCommandGiven(commands)) + kSeeHelp, {}, {}},
       {"no such command", {"erase"}, kBlank, "", "", ExitCode::BadInput, "",

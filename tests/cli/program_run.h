@@ -164,13 +164,17 @@ inline int Run(const std::filesystem::path& program, const std::vector<std::stri
 }  // namespace program_run
 
 // Runs the program from the folder, where the files of its streams are
-// kept, and returns once it has ended.
+// kept, and returns once it has ended. Each run has files of its own: under
+// Wine the console host of a console program may hold the last run's a
+// moment after the program has ended.
 inline ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                              const std::string& input, const Environment& environment,
                              const std::filesystem::path& folder) {
-  const std::filesystem::path in = folder / "stdin.txt";
-  const std::filesystem::path out = folder / "stdout.txt";
-  const std::filesystem::path err = folder / "stderr.txt";
+  static int runs = 0;
+  const std::string number = std::to_string(++runs);
+  const std::filesystem::path in = folder / ("stdin-" + number + ".txt");
+  const std::filesystem::path out = folder / ("stdout-" + number + ".txt");
+  const std::filesystem::path err = folder / ("stderr-" + number + ".txt");
   std::ofstream(in, std::ios::binary) << input;
   ProgramRun run;
   run.exitCode = program_run::Run(program, arguments, environment, folder, in, out, err);
