@@ -4,6 +4,8 @@
 
 namespace tarnix {
 
+bool PressesAControl(const QKeyEvent& key) { return key.key() == Qt::Key_Space || key.key() == Qt::Key_Select; }
+
 bool HeldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
     return QObject::eventFilter(watched, event);
@@ -14,6 +16,7 @@ bool HeldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     releasedAt_ = key->timestamp();
     return false;
   }
+  if (!PressesAControl(*key)) return false;
   // Events made by a program rather than a keyboard carry no time (0).
   const bool stampedAsTheRelease = key->timestamp() != 0 && key->key() == releasedKey_ && key->timestamp() == releasedAt_;
   return key->isAutoRepeat() || stampedAsTheRelease;

@@ -286,4 +286,22 @@ Findings PressDuringWriteIsDropped(bool delivered) {
   return found;
 }
 
+// Only the keys that press are kept from repeating: Tab held down moves on
+// at each repeat, over the boxes and buttons as over the entries, and
+// presses nothing.
+template <typename Shown, typename Key>
+Findings HeldTabMovesOnAtEachRepeat(Key tab) {
+  RecordingWindow<Shown> window;
+  window.shown.Type("txtIDB1B0", "00100");
+
+  // To ADD 1, then LOCK, Read and Write.
+  window.shown.HoldKey("txtIDB1B0", tab, 3);
+
+  Findings found;
+  found.Equal("focus", window.shown.Focused(), std::string("cmdIDWrite"));
+  found.Equal("calls", window.reader().CallNames(), Names{});
+  found.True("ADD 1 not ticked", !window.shown.IsChecked("chkIDADD1"));
+  return found;
+}
+
 }  // namespace tarnix::cases

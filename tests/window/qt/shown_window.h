@@ -69,14 +69,18 @@ struct ShownWindow {
   // a release and a press with one time stamp, then the release. Qt
   // recognises some such pairs as repeats, but not those whose press has not
   // reached it as it handles the release; here every other one.
-  void HoldKey(const std::string& name, Qt::Key key, int repeats) {
-    QWidget* control = Find(Str(name));
-    control->setFocus(Qt::TabFocusReason);
+  // Each goes to the control that has the focus then, as a key moving the
+  // focus moves on.
+  void HoldKey(const std::string& name, Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Find(Str(name))->setFocus(Qt::TabFocusReason);
     quint64 time = 100000;
-    const auto send = [control, key](QEvent::Type type, quint64 at, bool recognised) {
-      QKeyEvent event(type, key, Qt::NoModifier, QStringLiteral(" "), recognised);
+    // What the key types: a tab, a blank, a letter.
+    const QString text = key == Qt::Key_Tab ? QStringLiteral("\t") : QString(QChar(static_cast<char16_t>(key))).toLower();
+    const auto send = [this, key, modifiers, &text](QEvent::Type type, quint64 at, bool recognised) {
+      QKeyEvent event(type, key, modifiers, text, recognised);
       event.setTimestamp(at);
-      QApplication::sendEvent(control, &event);
+      QWidget* focus = QApplication::focusWidget();
+      QApplication::sendEvent(focus != nullptr ? focus : &window, &event);
     };
     send(QEvent::KeyPress, time, false);
     for (int repeat = 0; repeat < repeats; ++repeat) {

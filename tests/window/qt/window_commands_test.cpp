@@ -74,6 +74,8 @@ class WindowCommandsTest : public QObject {
     VERIFY_NO_FINDINGS(PressDuringWriteIsDropped<ShownWindow>(delivered));
   }
 
+  void heldTabMovesOnAtEachRepeat() { VERIFY_NO_FINDINGS(HeldTabMovesOnAtEachRepeat<ShownWindow>(Qt::Key_Tab)); }
+
   void readThenWriteCopiesTheCard_data() {
     AddRows(kCopiedCards, [](const auto& copied) { return std::string(copied.first); });
   }

@@ -83,6 +83,10 @@ TEST(WindowCommandsTest, PressDuringWriteIsDropped) {
   }
 }
 
+TEST(WindowCommandsTest, HeldTabMovesOnAtEachRepeat) {
+  VERIFY_NO_FINDINGS(HeldTabMovesOnAtEachRepeat<ShownWindow>(WPARAM{VK_TAB}));
+}
+
 TEST(ReaderFaultsTest, ReadShowsOnlyWhatTheCardsBytesSay) {
   VERIFY_NO_FINDINGS(ReadShowsOnlyWhatTheCardsBytesSay<ShownWindow>());
 }
