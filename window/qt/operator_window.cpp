@@ -48,7 +48,8 @@ OperatorWindow::OperatorWindow(Reader& reader, QWidget* parent)
     : QWidget(parent),
       commands_(reader, *this),
       formatOptions_(new QButtonGroup(this)),
-      heldKeys_(new HeldKeyFilter(this)) {
+      heldKeys_(new HeldKeyFilter(this)),
+      commandButtons_(new CommandButtonFilter([this] { return commands_.Running(); }, this)) {
   // Once in the process, before a screen reader first asks for the window.
   static const bool exposedAsWindow = (QAccessible::installFactory(AccessibleOperatorWindow), true);
   Q_UNUSED(exposedAsWindow)
@@ -115,6 +116,7 @@ QWidget* OperatorWindow::NewControl(const PlacedControl& placed, QWidget* contai
             // Enter would press it at every repeat of a held key.
             button->setAutoDefault(false);
             button->installEventFilter(heldKeys_);
+            button->installEventFilter(commandButtons_);
             connect(button, &QPushButton::clicked, this, [this, id] { commands_.Press(id); });
             buttons_.at(static_cast<std::size_t>(id)) = button;
             return button;

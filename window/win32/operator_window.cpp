@@ -1,5 +1,7 @@
 #include "operator_window.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -19,6 +21,8 @@ constexpr int kIconResource = 1;
 // Set in a key-down's lParam when the key was already down: a repeat of a
 // key held down.
 constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
+// The subclass of Read and Write that keeps a click to one press.
+constexpr UINT_PTR kCommandButtonSubclass = 2;
 // WM_GETDPISCALEDSIZE of Windows 10 1703, which the headers declare only
 // for programs that need that version; older ones never send it.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
@@ -87,6 +91,9 @@ void OperatorWindow::CreateControls() {
     // Entries take text of any length.
     if (placed->kind == ControlKind::Entry) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     controls_[row] = control;
+    if (placed->kind == ControlKind::Button) {
+      SetWindowSubclass(control, &CommandButtonProcedure, kCommandButtonSubclass, reinterpret_cast<DWORD_PTR>(this));
+    }
     Keep(*placed, control);
     NameForScreenReaders(*placed, control);
   }
@@ -240,6 +247,26 @@ LRESULT OperatorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK OperatorWindow::CommandButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                                       UINT_PTR, DWORD_PTR self) {
+  if (reinterpret_cast<const OperatorWindow*>(self)->IsDroppedPress(message, wParam)) return 0;
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(button, &CommandButtonProcedure, kCommandButtonSubclass);
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+
+// A push button takes the second press of a double click, which Windows
+// sends it as WM_LBUTTONDBLCLK, for a press like any other, so that its
+// release clicks again: it is dropped, and the system's double-click time
+// alone decides what is a second click. And a press that begins while a
+// command runs is dropped: the core drops a click during a command, but a
+// press handled then (the mouse's, or Space's, which clicks as it comes up)
+// and let go once the command has ended would click the button afterwards.
+bool OperatorWindow::IsDroppedPress(UINT message, WPARAM wParam) const {
+  if (message == WM_LBUTTONDBLCLK) return true;
+  const bool press = message == WM_LBUTTONDOWN || (message == WM_KEYDOWN && wParam == VK_SPACE);
+  return press && commands_.Running();
 }
 
 // A click or Space on a control: an option selects its format, a button

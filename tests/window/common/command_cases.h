@@ -227,4 +227,23 @@ inline const std::vector<std::pair<const char*, Card>> kCopiedCards = {
     {"WG37 largest", {0xB7, 0xFF, 0xFF, 0xFF, 0xFF}},
 };
 
+// A double click on a button, as the system tells it: a click, then a
+// double click in place of the second press, and the release. It runs one
+// command, whether the first command has ended before the second press (a
+// quick reader) or the second press comes while the write runs and is let go
+// after it (a slow one). A click after the system's double-click time is a
+// click of its own, as the next card laid on the reader needs.
+struct DoubleClickCase {
+  const char* name;
+  const char* button;
+  bool slowReader;
+  std::vector<std::string> calls;
+};
+
+inline const std::vector<DoubleClickCase> kDoubleClickCases = {
+    {"Read, quick reader", "cmdIDRead", false, {"MF_Getsnr", "ControlBuzzer"}},
+    {"Write, quick reader", "cmdIDWrite", false, {"MF_Write", "ControlBuzzer"}},
+    {"Write, slow reader", "cmdIDWrite", true, {"MF_Write", "ControlBuzzer"}},
+};
+
 }  // namespace tarnix::cases

@@ -286,6 +286,57 @@ Findings PressDuringWriteIsDropped(bool delivered) {
   return found;
 }
 
+// A press on Write that begins while MF_Write runs and is let go once the
+// command has ended, the mouse moved a little on the button meanwhile: the
+// operator pressed again on a slow reader. It writes no second card, and the
+// next press after it works.
+template <typename Shown>
+Findings PressHeldAcrossAWriteWritesOneCard() {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.reader().DuringWrite([&window, pressed = false]() mutable {
+    if (!std::exchange(pressed, true)) window.shown.PressLater("cmdIDWrite");
+  });
+
+  window.shown.Click("cmdIDWrite");
+  window.shown.Release("cmdIDWrite");
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00002"}}));
+
+  window.shown.Click("cmdIDWrite");
+  found.Equal("calls after the next press", window.reader().Calls().size(), std::size_t{4});
+  found.Equal("entries after the next press", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00003"}}));
+  return found;
+}
+
+// A double click on a button runs one command (see kDoubleClickCases).
+template <typename Shown>
+Findings DoubleClickRunsOneCommand(const DoubleClickCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.reader().LayCard({0x00, 0x00, 0x05, 0x01, 0x02});
+  if (c.slowReader) {
+    window.reader().DuringWrite([&window, &c, pressed = false]() mutable {
+      if (!std::exchange(pressed, true)) window.shown.PressLater(c.button, true);
+    });
+    window.shown.Click(c.button);
+    window.shown.Release(c.button);
+  } else {
+    window.shown.DoubleClick(c.button);
+  }
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), c.calls);
+  if (std::string(c.button) == "cmdIDWrite") {
+    found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00002"}}));
+  }
+  window.shown.Click(c.button);
+  found.Equal("calls after the next click", window.reader().Calls().size(), 2 * c.calls.size());
+  return found;
+}
+
 // Only the keys that press are kept from repeating: Tab held down moves on
 // at each repeat, over the boxes and buttons as over the entries, and
 // presses nothing.

@@ -64,6 +64,41 @@ struct ShownWindow {
     }
   }
 
+  // A press of the mouse on the control that waits in the queue, as one
+  // made while the window did not respond; with doubleClick, the second
+  // press of a double click, which Qt hands a widget as a double click.
+  void PressLater(const std::string& name, bool doubleClick = false) {
+    QWidget* control = Find(Str(name));
+    const QPointF inside(control->width() / 2, control->height() / 2);
+    const QEvent::Type type = doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+    QCoreApplication::postEvent(control, new QMouseEvent(type, inside, control->mapToGlobal(inside.toPoint()),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  }
+
+  // The mouse held down on the control moved a little within it, then let
+  // go; handled now.
+  void Release(const std::string& name) {
+    QWidget* control = Find(Str(name));
+    const QPointF moved(control->width() / 2 + 2, control->height() / 2);
+    const QPointF global = control->mapToGlobal(moved.toPoint());
+    QMouseEvent move(QEvent::MouseMove, moved, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, moved, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+    QCoreApplication::processEvents();
+  }
+
+  // A double click on the control as the window system makes it: two
+  // clicks on the same place within the double-click time, which Qt, not
+  // the test, turns into a click and a double click, each handled as it
+  // comes.
+  void DoubleClick(const std::string& name) {
+    QWidget* control = Find(Str(name));
+    const QPoint inWindow = control->mapTo(&window, QPoint(control->width() / 2, control->height() / 2));
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QCoreApplication::processEvents();
+  }
+
   // The key held down on the control, as an X server sends it when the
   // program has not asked it to mark repeats: a press, then for each repeat
   // a release and a press with one time stamp, then the release. Qt

@@ -74,6 +74,13 @@ class WindowCommandsTest : public QObject {
     VERIFY_NO_FINDINGS(PressDuringWriteIsDropped<ShownWindow>(delivered));
   }
 
+  void pressHeldAcrossAWriteWritesOneCard() { VERIFY_NO_FINDINGS(PressHeldAcrossAWriteWritesOneCard<ShownWindow>()); }
+
+  void doubleClickRunsOneCommand_data() { AddRows(kDoubleClickCases); }
+  void doubleClickRunsOneCommand() {
+    VERIFY_NO_FINDINGS(DoubleClickRunsOneCommand<ShownWindow>(CurrentCase(kDoubleClickCases)));
+  }
+
   void heldTabMovesOnAtEachRepeat() { VERIFY_NO_FINDINGS(HeldTabMovesOnAtEachRepeat<ShownWindow>(Qt::Key_Tab)); }
 
   void readThenWriteCopiesTheCard_data() {

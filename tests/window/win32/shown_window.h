@@ -61,6 +61,35 @@ struct ShownWindow {
     PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
   }
 
+  // A press of the mouse on the control that waits in the queue, as one
+  // made while the window did not respond; with doubleClick, the second
+  // press of a double click, which Windows sends a button as a double click.
+  void PressLater(const std::string& name, bool doubleClick = false) {
+    PostMessageW(Find(name), doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  }
+
+  // The mouse held down on the control moved a little within it, then let
+  // go; handled now.
+  void Release(const std::string& name) {
+    HWND control = Find(name);
+    PostMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(6, 4));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(6, 4));
+    Pump();
+  }
+
+  // A double click on the control as Windows sends it: a click, then a
+  // double click in place of the second press, and the release; each
+  // click handled as it comes.
+  void DoubleClick(const std::string& name) {
+    HWND control = Find(name);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Pump();
+    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Pump();
+  }
+
   // The key held down on the control, as Windows sends it: a key-down, then
   // a key-down with the key's previous state set (bit 30) for each repeat,
   // then the key-up; each handled before the next comes, as time passes

@@ -83,6 +83,15 @@ TEST(WindowCommandsTest, PressDuringWriteIsDropped) {
   }
 }
 
+TEST(WindowCommandsTest, PressHeldAcrossAWriteWritesOneCard) {
+  VERIFY_NO_FINDINGS(PressHeldAcrossAWriteWritesOneCard<ShownWindow>());
+}
+
+TEST(WindowCommandsTest, DoubleClickRunsOneCommand) {
+  ForEachCase(kDoubleClickCases,
+              [](const DoubleClickCase& c) { VERIFY_NO_FINDINGS(DoubleClickRunsOneCommand<ShownWindow>(c)); });
+}
+
 TEST(WindowCommandsTest, HeldTabMovesOnAtEachRepeat) {
   VERIFY_NO_FINDINGS(HeldTabMovesOnAtEachRepeat<ShownWindow>(WPARAM{VK_TAB}));
 }
