@@ -46,7 +46,13 @@ std::string StatusFault(const ReaderStatusError& error) {
          std::to_string(kHighestStatus) + ").";
 }
 
-constexpr std::string_view kNotAdvanced = "The card was written, but the number shown was not advanced. ";
+// What the operator is told first, by whether ADD 1 was to move the number
+// on: a number not moved on would go onto the next card too.
+std::string WrittenButNotBeeped(bool advancing) {
+  return advancing ? "The card was written, but the number shown was not advanced: step the card number on by hand "
+                     "before the next card, or it would be issued twice. "
+                   : "The card was written and holds the number shown, but the reader did not beep. ";
+}
 
 }  // namespace
 
@@ -83,12 +89,12 @@ OperatorMessage ReaderAnswerNotUnderstood(const ReaderStatusError& error) {
               StatusFault(error)};
 }
 
-OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error) {
-  return {MessageKind::Error, std::string(kNotAdvanced) + LibraryFault(error)};
+OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error, bool advancing) {
+  return {MessageKind::Error, WrittenButNotBeeped(advancing) + LibraryFault(error)};
 }
 
-OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error) {
-  return {MessageKind::Error, std::string(kNotAdvanced) + StatusFault(error)};
+OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error, bool advancing) {
+  return {MessageKind::Error, WrittenButNotBeeped(advancing) + StatusFault(error)};
 }
 
 }  // namespace tarnix

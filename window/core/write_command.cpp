@@ -55,10 +55,10 @@ void RunWriteCommand(Reader& reader, WindowControls& controls) {
   try {
     reader.ControlBuzzer(protocol::kBuzzerFirst, protocol::kBuzzerSecond, scratch);
   } catch (const ReaderLibraryError& error) {
-    controls.ShowMessage(CardWrittenNumberNotAdvanced(error));
+    controls.ShowMessage(CardWrittenNumberNotAdvanced(error, controls.IsTicked(CheckBoxId::chkIDADD1)));
     return;
   } catch (const ReaderStatusError& error) {
-    controls.ShowMessage(CardWrittenNumberNotAdvanced(error));
+    controls.ShowMessage(CardWrittenNumberNotAdvanced(error, controls.IsTicked(CheckBoxId::chkIDADD1)));
     return;
   }
 

@@ -198,6 +198,7 @@ struct ReaderFaultCase {
   std::vector<std::string> calls;
   Texts after;  // every entry afterwards
   std::string message;
+  bool add1 = true;
 };
 
 inline const std::vector<ReaderFaultCase> kReaderFaultCases = {
@@ -214,8 +215,15 @@ inline const std::vector<ReaderFaultCase> kReaderFaultCases = {
     // The card holds the number: the operator must hear that it was not
     // advanced, or the number may go onto a second card.
     {"write beep status above 16 bits", "cmdIDWrite", 0, 0, 65536, {"MF_Write", "ControlBuzzer"}, kInitialTexts,
-     "The card was written, but the number shown was not advanced. The reader library's ControlBuzzer returned "
-     "65536, which is not a valid status (it must lie within -32768..32767)."},
+     "The card was written, but the number shown was not advanced: step the card number on by hand before the next "
+     "card, or it would be issued twice. The reader library's ControlBuzzer returned 65536, which is not a valid "
+     "status (it must lie within -32768..32767)."},
+    // Without ADD 1 there is no number to step on.
+    {"write beep status above 16 bits, ADD 1 not ticked", "cmdIDWrite", 0, 0, 65536, {"MF_Write", "ControlBuzzer"},
+     kInitialTexts,
+     "The card was written and holds the number shown, but the reader did not beep. The reader library's "
+     "ControlBuzzer returned 65536, which is not a valid status (it must lie within -32768..32767).",
+     false},
 };
 
 // A card read and then written again goes unchanged onto the next card.

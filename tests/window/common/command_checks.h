@@ -175,7 +175,7 @@ Findings FailedWriteIsReportedNotBeeped(int status) {
 template <typename Shown>
 Findings ReaderFaultEndsTheCommand(const ReaderFaultCase& c) {
   RecordingWindow<Shown> window;
-  window.shown.Click("chkIDADD1");
+  if (c.add1) window.shown.Click("chkIDADD1");
   window.reader().LayCard({0x00, 0x00, 0x05, 0x01, 0x02});
   window.reader().SetStatuses(c.getsnrStatus, c.writeStatus, c.beepStatus);
 

@@ -52,13 +52,23 @@ TEST(OperatorMessages, SayWhatHappenedAndWhatToDo) {
       {ReaderAnswerNotUnderstood(ReaderStatusError("MF_Getsnr", 70000)), MessageKind::Error,
        "The reader gave an answer this program does not understand, so the command was stopped. The reader "
        "library's MF_Getsnr returned 70000, which is not a valid status (it must lie within -32768..32767)."},
-      {CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", 65536)), MessageKind::Error,
-       "The card was written, but the number shown was not advanced. The reader library's ControlBuzzer "
-       "returned 65536, which is not a valid status (it must lie within -32768..32767)."},
-      {CardWrittenNumberNotAdvanced(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "ControlBuzzer")),
+      {CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", 65536), true), MessageKind::Error,
+       "The card was written, but the number shown was not advanced: step the card number on by hand before the "
+       "next card, or it would be issued twice. The reader library's ControlBuzzer returned 65536, which is not a "
+       "valid status (it must lie within -32768..32767)."},
+      {CardWrittenNumberNotAdvanced(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "ControlBuzzer"), true),
        MessageKind::Error,
-       "The card was written, but the number shown was not advanced. The reader library /opt/libMF1.so has no "
-       "entry point ControlBuzzer."},
+       "The card was written, but the number shown was not advanced: step the card number on by hand before the "
+       "next card, or it would be issued twice. The reader library /opt/libMF1.so has no entry point "
+       "ControlBuzzer."},
+      // Without ADD 1 there was no number to move on.
+      {CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", -40000), false), MessageKind::Error,
+       "The card was written and holds the number shown, but the reader did not beep. The reader library's "
+       "ControlBuzzer returned -40000, which is not a valid status (it must lie within -32768..32767)."},
+      {CardWrittenNumberNotAdvanced(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "ControlBuzzer"), false),
+       MessageKind::Error,
+       "The card was written and holds the number shown, but the reader did not beep. The reader library "
+       "/opt/libMF1.so has no entry point ControlBuzzer."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.message.kind, c.kind) << c.text;
