@@ -55,7 +55,7 @@ void AccessibleAnnotations::MakeAll() {
   // Once; making them may itself ask the controls.
   if (asked_) return;
   asked_ = true;
-  std::string failure;
+  SharedLibrary::Failure failure;
   com_ = SharedLibrary::Open("ole32.dll", failure);
   if (!com_) return;
   // COM's own state outlives the calls into it; it stays loaded.
