@@ -6,14 +6,17 @@ class QKeyEvent;
 
 namespace tarnix {
 
-// Whether the key presses the control it reaches: Space and the Select key
-// press a button or tick a box. Other keys, such as Tab and the arrows,
-// move the focus.
+// Whether the key presses a control: Space and the Select key press a
+// button or tick a box, an access key (Alt and a letter or digit) the
+// control its caption marks. Other keys, such as Tab and the arrows, move
+// the focus.
 bool PressesAControl(const QKeyEvent& key);
+bool IsAccessKey(const QKeyEvent& key);
 
-// Keeps a key held down on a button or box from pressing it again and
-// again; the repeats of a key that only moves the focus go through, so a
-// held Tab runs on. Qt marks the repeats it recognises and its buttons
+// Keeps a key held down from pressing a control again and again, installed
+// on every control that takes the focus: the key reaches the focused one,
+// whichever control it presses. The repeats of a key that only moves the
+// focus, or types, go through, so a held Tab runs on. Qt marks the repeats it recognises and its buttons
 // ignore them; but an X server sends each repeat as a release and a press
 // with one time stamp, and Qt takes the pair for a new press whenever the
 // press has not reached it yet as it handles the release. A press stamped

@@ -77,6 +77,7 @@ void OperatorWindow::CreateControls() {
     control->setGeometry(LogicalGeometry(placed));
     if (placed.fontPoints > 0) control->setFont(ControlFont(placed));
     SetAccessibleText(control, placed);
+    if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(heldKeys_);
     if (placed.kind == ControlKind::Frame) containers[placed.name] = control;
   }
 }
@@ -106,7 +107,6 @@ QWidget* OperatorWindow::NewControl(const PlacedControl& placed, QWidget* contai
           },
           [&](CheckBoxId box) -> QWidget* {
             auto* check = new QCheckBox(caption, container);
-            check->installEventFilter(heldKeys_);
             checkBoxes_.at(static_cast<std::size_t>(box)) = check;
             return check;
           },
@@ -115,7 +115,6 @@ QWidget* OperatorWindow::NewControl(const PlacedControl& placed, QWidget* contai
             // Pressed with Space, as Qt presses a button outside a dialog;
             // Enter would press it at every repeat of a held key.
             button->setAutoDefault(false);
-            button->installEventFilter(heldKeys_);
             button->installEventFilter(commandButtons_);
             connect(button, &QPushButton::clicked, this, [this, id] { commands_.Press(id); });
             buttons_.at(static_cast<std::size_t>(id)) = button;

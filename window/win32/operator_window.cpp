@@ -104,7 +104,7 @@ void OperatorWindow::CreateControls() {
 // description.
 void OperatorWindow::NameForScreenReaders(const PlacedControl& placed, HWND control) {
   const AccessibleText text = AccessibleTextOf(placed);
-  if (text.name != placed.caption || !text.description.empty()) annotations_.Annotate(control, text);
+  if (text.name != ShownCaption(placed.caption) || !text.description.empty()) annotations_.Annotate(control, text);
 }
 
 // Keeps the control by what it is for.
@@ -286,19 +286,22 @@ void OperatorWindow::HandleMessage(MSG& message) {
 }
 
 bool OperatorWindow::HandleKeyboard(MSG& message) {
-  if (message.message == WM_KEYDOWN && IsRepeatedPress(message)) return true;
+  if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && IsRepeatedPress(message)) return true;
   if (message.message == WM_KEYDOWN && MoveAmongOptions(message.hwnd, message.wParam)) return true;
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
-// Enter and Space press a button. Held down, the key repeats its key-down,
-// and the dialog keyboard presses the focused button again at each Enter,
-// issuing a card per repeat; Space presses as it comes up, so its repeats
-// only push the button in again. Neither is of use repeated, except typed
+// Enter and Space press a button, and an access key (Alt and a key, a
+// system key) the control its caption marks. Held down, the key repeats its
+// key-down, and the dialog keyboard presses the focused button again at each
+// Enter, and the access key's control at each of its repeats, issuing a card
+// per repeat; Space presses as it comes up, so its repeats only push the
+// button in again. None is of use repeated, except Enter and Space typed
 // into an entry.
 bool OperatorWindow::IsRepeatedPress(const MSG& message) const {
-  if (message.wParam != VK_RETURN && message.wParam != VK_SPACE) return false;
   if ((message.lParam & kKeyWasDown) == 0) return false;
+  if (message.message == WM_SYSKEYDOWN) return true;
+  if (message.wParam != VK_RETURN && message.wParam != VK_SPACE) return false;
   return std::ranges::find(entries_, message.hwnd) == entries_.end();
 }
 

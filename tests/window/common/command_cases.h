@@ -42,6 +42,9 @@ inline const Texts kZeroTexts = {
 // How often a key held down on a button repeats in a test: a key held for
 // two seconds repeats some fifty times.
 inline constexpr int kHeldKeyRepeats = 50;
+// An access key held down, its repeats coming in real time (a third of a
+// second), for a toolkit that clicks a moment after the key.
+inline constexpr int kHeldAccessKeyRepeats = 10;
 
 // The texts with the changes laid over them.
 inline Texts Over(Texts texts, const Texts& changes) {
@@ -233,6 +236,22 @@ inline const std::vector<std::pair<const char*, Card>> kCopiedCards = {
     {"WG35", {0x90, 0x00, 0x00, 0x30, 0x39}},
     {"WG36 largest", {0xA3, 0xFF, 0xFF, 0xFF, 0xFF}},
     {"WG37 largest", {0xB7, 0xFF, 0xFF, 0xFF, 0xFF}},
+};
+
+// Alt and a control's access key press it wherever the focus is: a button
+// runs its command, a box ticks, an option selects its format.
+struct AccessKeyCase {
+  const char* name;
+  char key;
+  const char* control;
+};
+
+inline const std::vector<AccessKeyCase> kAccessKeyCases = {
+    {"Alt+R Read", 'R', "cmdIDRead"}, {"Alt+W Write", 'W', "cmdIDWrite"}, {"Alt+A ADD 1", 'A', "chkIDADD1"},
+    {"Alt+L LOCK", 'L', "chkIDLOCK"}, {"Alt+6 WG26", '6', "optIDWG26"},   {"Alt+7 WG37", '7', "optIDWG37"},
+    {"Alt+8 WG28", '8', "optIDWG28"}, {"Alt+9 WG29", '9', "optIDWG29"},   {"Alt+0 WG30", '0', "optIDWG30"},
+    {"Alt+1 WG31", '1', "optIDWG31"}, {"Alt+2 WG32", '2', "optIDWG32"},   {"Alt+3 WG33", '3', "optIDWG33"},
+    {"Alt+4 WG34", '4', "optIDWG34"}, {"Alt+5 WG35", '5', "optIDWG35"},
 };
 
 // A double click on a button, as the system tells it: a click, then a

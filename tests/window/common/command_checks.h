@@ -337,6 +337,55 @@ Findings DoubleClickRunsOneCommand(const DoubleClickCase& c) {
   return found;
 }
 
+// Each access key, pressed while an entry has the focus (Shown::AccessKey
+// sends it as the platform does), works its control and nothing else.
+template <typename Shown>
+Findings AccessKeyPressesItsControl(const AccessKeyCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("optIDWG27");
+  window.shown.Type("txtIDWG27", "00000005");
+  window.reader().LayCard({0x00, 0x00, 0x05, 0x01, 0x02});
+  const WindowState before = window.shown.State();
+
+  window.shown.AccessKey(c.key);
+
+  Findings found;
+  const std::string control = c.control;
+  if (control == "cmdIDRead") {
+    found.Equal("calls", window.reader().CallNames(), Names{"MF_Getsnr", "ControlBuzzer"});
+    found.Equal("the window", window.shown.State(),
+                With(before, {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}, "optIDWG26"));
+  } else if (control == "cmdIDWrite") {
+    found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+    found.Equal("the block's number", Buffer(window.reader().Calls()[0], 0, 6),
+                Bytes{0x04, 0x10, 0x00, 0x00, 0x00, 0x05});
+    found.Equal("the window", window.shown.State(), before);
+  } else {
+    found.Equal("calls", window.reader().CallNames(), Names{});
+    WindowState expected = control.starts_with("optID") ? With(before, {}, c.control) : before;
+    if (control.starts_with("chkID")) expected.checked.insert(control);
+    found.Equal("the window", window.shown.State(), expected);
+  }
+  found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+  return found;
+}
+
+// Alt+W held down, the focus in an entry, writes one card and moves the
+// number on once, as Write's other keys do.
+template <typename Shown>
+Findings HeldAccessKeyWritesOneCard() {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.shown.Type("txtIDB1B0", "00100");
+
+  window.shown.HoldAccessKey("txtIDB1B0", 'W', kHeldAccessKeyRepeats);
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00101"}}));
+  return found;
+}
+
 // Only the keys that press are kept from repeating: Tab held down moves on
 // at each repeat, over the boxes and buttons as over the entries, and
 // presses nothing.

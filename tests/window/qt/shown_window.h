@@ -99,15 +99,34 @@ struct ShownWindow {
     QCoreApplication::processEvents();
   }
 
+  // Alt and the key pressed and let go in the active window, wherever the
+  // focus is; then the moment Qt takes to click a button for an access key.
+  void AccessKey(char key) {
+    Activate();
+    QTest::keyClick(FocusOrWindow(), static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTest::qWait(kAccessKeyClickMs);
+  }
+
+  // Alt and the key held down on the control, the key repeating as HoldKey
+  // sends it.
+  void HoldAccessKey(const std::string& name, char key, int repeats) {
+    Activate();
+    HoldKey(Find(Str(name)), static_cast<Qt::Key>(key), repeats, Qt::AltModifier);
+    QTest::qWait(kAccessKeyClickMs);
+  }
+
   // The key held down on the control, as an X server sends it when the
   // program has not asked it to mark repeats: a press, then for each repeat
   // a release and a press with one time stamp, then the release. Qt
   // recognises some such pairs as repeats, but not those whose press has not
   // reached it as it handles the release; here every other one.
   // Each goes to the control that has the focus then, as a key moving the
-  // focus moves on.
+  // focus moves on; the repeats come in real time, 33 ms apart.
   void HoldKey(const std::string& name, Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    Find(Str(name))->setFocus(Qt::TabFocusReason);
+    HoldKey(Find(Str(name)), key, repeats, modifiers);
+  }
+  void HoldKey(QWidget* control, Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers) {
+    control->setFocus(Qt::TabFocusReason);
     quint64 time = 100000;
     // What the key types: a tab, a blank, a letter.
     const QString text = key == Qt::Key_Tab ? QStringLiteral("\t") : QString(QChar(static_cast<char16_t>(key))).toLower();
@@ -120,12 +139,24 @@ struct ShownWindow {
     send(QEvent::KeyPress, time, false);
     for (int repeat = 0; repeat < repeats; ++repeat) {
       time += repeat == 0 ? 500 : 33;
+      QTest::qWait(33);
       const bool recognised = repeat % 2 == 1;
       send(QEvent::KeyRelease, time, recognised);
       send(QEvent::KeyPress, time, recognised);
     }
     send(QEvent::KeyRelease, time + 20, false);
   }
+
+  void Activate() {
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) qFatal("the window did not become active");
+  }
+  QWidget* FocusOrWindow() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : &window;
+  }
+  // Qt clicks a button for its access key a tenth of a second after the key.
+  static constexpr int kAccessKeyClickMs = 200;
 
   void Type(const std::string& entry, const std::string& text) {
     auto* edit = Find<QLineEdit>(Str(entry));

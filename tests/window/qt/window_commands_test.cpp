@@ -81,6 +81,13 @@ class WindowCommandsTest : public QObject {
     VERIFY_NO_FINDINGS(DoubleClickRunsOneCommand<ShownWindow>(CurrentCase(kDoubleClickCases)));
   }
 
+  void accessKeyPressesItsControl_data() { AddRows(kAccessKeyCases); }
+  void accessKeyPressesItsControl() {
+    VERIFY_NO_FINDINGS(AccessKeyPressesItsControl<ShownWindow>(CurrentCase(kAccessKeyCases)));
+  }
+
+  void heldAccessKeyWritesOneCard() { VERIFY_NO_FINDINGS(HeldAccessKeyWritesOneCard<ShownWindow>()); }
+
   void heldTabMovesOnAtEachRepeat() { VERIFY_NO_FINDINGS(HeldTabMovesOnAtEachRepeat<ShownWindow>(Qt::Key_Tab)); }
 
   void readThenWriteCopiesTheCard_data() {

@@ -130,6 +130,37 @@ TEST_F(AccessibleNamesTest, EveryControlThatTakesTheFocusHasANameOfItsOwn) {
   EXPECT_EQ(names.size(), TabOrder().size());
 }
 
+// The control's access key as the framework gives it, from the "&" in its
+// caption; empty for none.
+std::string ReadKeyboardShortcut(HWND control) {
+  Held<IAccessible> object;
+  if (FAILED(AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
+                                        reinterpret_cast<void**>(object.Receive())))) {
+    ADD_FAILURE() << "no accessible object for the control";
+    return {};
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR shortcut = nullptr;
+  return SUCCEEDED(object->get_accKeyboardShortcut(self, &shortcut)) ? Take(shortcut) : std::string();
+}
+
+// A screen reader announces each control's access key, and its name as the
+// caption shows, without the mark.
+TEST_F(AccessibleNamesTest, EachAccessKeyIsAnnouncedWithItsControl) {
+  const std::map<std::string, std::pair<std::string, std::string>> expected = {
+      {"cmdIDRead", {"Read", "Alt+R"}}, {"cmdIDWrite", {"Write", "Alt+W"}}, {"chkIDADD1", {"ADD 1", "Alt+A"}},
+      {"chkIDLOCK", {"LOCK", "Alt+L"}}, {"optIDWG26", {"WG26", "Alt+6"}},   {"optIDWG37", {"WG37", "Alt+7"}},
+      {"optIDWG30", {"WG30", "Alt+0"}}, {"optIDWG27", {"WG27", ""}},        {"optIDWG36", {"WG36", ""}},
+  };
+  for (const auto& [control, wanted] : expected) {
+    SCOPED_TRACE(control);
+    EXPECT_EQ(ReadWindow(shown->Find(control)).name, wanted.first);
+    EXPECT_EQ(ReadKeyboardShortcut(shown->Find(control)), wanted.second);
+  }
+}
+
 // As the operator tabs through the window, and when a range message sends
 // the focus back to the entry at fault, the screen reader hears each
 // control's name.

@@ -108,6 +108,41 @@ struct ShownWindow {
     Pump();
   }
 
+  // Alt and the key pressed and let go, wherever the focus is, as Windows
+  // sends them: system keys, with Alt down in the keyboard state and in
+  // each message's context bit (29).
+  void AccessKey(char key) { HoldAlt(key, 0); }
+
+  // Alt and the key held down on the control, the key repeating as HoldKey
+  // sends it.
+  void HoldAccessKey(const std::string& name, char key, int repeats) {
+    SetFocus(Find(name));
+    HoldAlt(key, repeats);
+  }
+
+  void HoldAlt(char key, int repeats) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    constexpr LPARAM kOnce = 1;
+    constexpr LPARAM kAltDown = LPARAM{1} << 29;
+    constexpr LPARAM kWasDown = LPARAM{1} << 30;
+    constexpr LPARAM kGoingUp = LPARAM{1} << 31;
+    PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_MENU, kOnce | kAltDown);
+    PostMessageW(GetFocus(), WM_SYSKEYDOWN, static_cast<WPARAM>(key), kOnce | kAltDown);
+    Pump();
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+      PostMessageW(GetFocus(), WM_SYSKEYDOWN, static_cast<WPARAM>(key), kOnce | kAltDown | kWasDown);
+      Pump();
+    }
+    PostMessageW(GetFocus(), WM_SYSKEYUP, static_cast<WPARAM>(key), kOnce | kAltDown | kWasDown | kGoingUp);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_MENU, kOnce | kWasDown | kGoingUp);
+    Pump();
+    keys[VK_MENU] = 0;
+    SetKeyboardState(keys);
+  }
+
   // The entry's text selected and typed over, a character at a time.
   void Type(const std::string& entry, const std::string& text) {
     HWND edit = Find(entry);

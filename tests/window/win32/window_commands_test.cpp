@@ -92,6 +92,13 @@ TEST(WindowCommandsTest, DoubleClickRunsOneCommand) {
               [](const DoubleClickCase& c) { VERIFY_NO_FINDINGS(DoubleClickRunsOneCommand<ShownWindow>(c)); });
 }
 
+TEST(WindowCommandsTest, AccessKeyPressesItsControl) {
+  ForEachCase(kAccessKeyCases,
+              [](const AccessKeyCase& c) { VERIFY_NO_FINDINGS(AccessKeyPressesItsControl<ShownWindow>(c)); });
+}
+
+TEST(WindowCommandsTest, HeldAccessKeyWritesOneCard) { VERIFY_NO_FINDINGS(HeldAccessKeyWritesOneCard<ShownWindow>()); }
+
 TEST(WindowCommandsTest, HeldTabMovesOnAtEachRepeat) {
   VERIFY_NO_FINDINGS(HeldTabMovesOnAtEachRepeat<ShownWindow>(WPARAM{VK_TAB}));
 }

@@ -209,7 +209,8 @@ TEST_F(WindowLayoutTest, EveryCaptionFitsItsBox) {
     }
     HDC dc = GetDC(control);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    const std::wstring text = Utf8ToWide(placed->caption);
+    // As drawn: without the mark of the access key, which is underlined.
+    const std::wstring text = Utf8ToWide(ShownCaption(placed->caption));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     wchar_t face[LF_FACESIZE] = {};
