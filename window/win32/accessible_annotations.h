@@ -21,7 +21,7 @@ class SharedLibrary;
 // Nothing of it is loaded until an accessibility client first asks one of
 // the controls for its accessible object, with the WM_GETOBJECT every client
 // sends before it reads anything; an operator without a screen reader never
-// pays for it. COM is then loaded at run time, so that the program imports
+// pays for it. Once it is loaded, a control is annotated as it is made. COM is then loaded at run time, so that the program imports
 // only what every Windows has. Where COM or the annotation service is
 // missing, or the service has nothing behind it, nothing is annotated and
 // the controls keep what the framework derives.
@@ -48,6 +48,9 @@ class AccessibleAnnotations {
                                        DWORD_PTR self);
   // Loads COM and makes every annotation, the first time a client asks.
   void MakeAll();
+  // Makes one annotation through the running service; false where the
+  // service turned out to have nothing behind it, and was let go.
+  bool MakeOne(const Annotation& annotation);
   // Gives up the service and leaves COM, having taken back what it made.
   void Release();
 
