@@ -45,9 +45,11 @@ BENCH_PACKAGES := libbenchmark-dev libxcb1-dev python3
 # checks, and xdotool to press Read.
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream xdotool
 # The MinGW cross compilers, GoogleTest's sources to build with them, Wine
-# to run the tests, an X server for the Windows window's, and the locales'
-# sources to run Wine in German.
-WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth locales
+# to run the tests with its own fonts (the window's designed face among
+# them, as on Windows; tests/wine/prefix.sh), an X server for the Windows
+# window's, and the locales' sources to run Wine in German.
+WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth \
+                    locales
 # wixl builds the Windows installer and libmsi's Python bindings stamp its
 # package code and dates; zip packs the zip; osslsigncode signs when a
 # certificate is given. The check reads the installer back with msiinfo, and
