@@ -117,7 +117,9 @@ LibraryFileHeader ReadHeader(FileBytes& file) {
   if (!sections || !optionalHeaderSize) return {LibraryFileHeader::Kind::Damaged, library.code};
   const std::uint64_t sectionTable = *pe + 24 + *optionalHeaderSize;
   constexpr std::uint64_t kSectionSize = 40;
-  if (!HoldsEvery(file, {{sectionTable, kSectionSize, *sections}})) return {LibraryFileHeader::Kind::Damaged, library.code};
+  if (!HoldsEvery(file, {{sectionTable, kSectionSize, *sections}})) {
+    return {LibraryFileHeader::Kind::Damaged, library.code};
+  }
   for (std::uint64_t section = 0; section < *sections; ++section) {
     const std::uint64_t at = sectionTable + section * kSectionSize;
     if (!HoldsEvery(file, {{file.Read(at + 20, 4), file.Read(at + 16, 4), 1}})) {
@@ -146,7 +148,8 @@ LibraryFileHeader ReadHeader(FileBytes& file) {
   // And each segment the loader maps: p_offset and p_filesz of each entry.
   for (std::uint64_t segment = 0; segment < *programHeaders.count; ++segment) {
     const std::uint64_t at = *programHeaders.offset + segment * *programHeaders.entrySize;
-    if (!HoldsEvery(file, {{file.Read(at + (wide ? 8 : 4), offsetSize), file.Read(at + (wide ? 32 : 16), offsetSize), 1}})) {
+    const Table mapped{file.Read(at + (wide ? 8 : 4), offsetSize), file.Read(at + (wide ? 32 : 16), offsetSize), 1};
+    if (!HoldsEvery(file, {mapped})) {
       return {LibraryFileHeader::Kind::Damaged, library.code};
     }
   }

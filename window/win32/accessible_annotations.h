@@ -21,10 +21,12 @@ class SharedLibrary;
 // Nothing of it is loaded until an accessibility client first asks one of
 // the controls for its accessible object, with the WM_GETOBJECT every client
 // sends before it reads anything; an operator without a screen reader never
-// pays for it. Once it is loaded, a control is annotated as it is made. COM is then loaded at run time, so that the program imports
+// pays for it. COM is then loaded at run time, so that the program imports
 // only what every Windows has. Where COM or the annotation service is
 // missing, or the service has nothing behind it, nothing is annotated and
-// the controls keep what the framework derives.
+// the controls keep what the framework derives. Once the service runs, a
+// control is annotated as it is made, as a client may ask before the
+// window is whole.
 class AccessibleAnnotations {
  public:
   AccessibleAnnotations();

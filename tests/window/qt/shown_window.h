@@ -129,7 +129,8 @@ struct ShownWindow {
     control->setFocus(Qt::TabFocusReason);
     quint64 time = 100000;
     // What the key types: a tab, a blank, a letter.
-    const QString text = key == Qt::Key_Tab ? QStringLiteral("\t") : QString(QChar(static_cast<char16_t>(key))).toLower();
+    const QString text =
+        key == Qt::Key_Tab ? QStringLiteral("\t") : QString(QChar(static_cast<char16_t>(key))).toLower();
     const auto send = [this, key, modifiers, &text](QEvent::Type type, quint64 at, bool recognised) {
       QKeyEvent event(type, key, modifiers, text, recognised);
       event.setTimestamp(at);
