@@ -35,10 +35,17 @@ bool HeldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     releasedAt_ = key->timestamp();
     return false;
   }
-  if (!PressesAgain(watched, *key)) return false;
   // Events made by a program rather than a keyboard carry no time (0).
   const bool stampedAsTheRelease = key->timestamp() != 0 && key->key() == releasedKey_ && key->timestamp() == releasedAt_;
   const bool repeat = key->isAutoRepeat() || stampedAsTheRelease;
+  // The key of the last access key stays one press while it is held, Alt
+  // let go first or not: its repeats would otherwise type it into an entry.
+  if (!repeat) accessKeyHeld_ = IsAccessKey(*key) ? key->key() : 0;
+  if (repeat && key->key() == accessKeyHeld_) {
+    if (type == QEvent::ShortcutOverride) key->accept();
+    return true;
+  }
+  if (!PressesAgain(watched, *key)) return false;
   // An access key is asked of the focused control first: taken as its own
   // key, no access key fires, and the key press that follows is dropped.
   if (repeat && type == QEvent::ShortcutOverride) key->accept();

@@ -32,6 +32,7 @@ class HeldKeyFilter : public QObject {
  private:
   int releasedKey_ = 0;
   unsigned long long releasedAt_ = 0;
+  int accessKeyHeld_ = 0;
 };
 
 }  // namespace tarnix

@@ -286,7 +286,16 @@ void OperatorWindow::HandleMessage(MSG& message) {
 }
 
 bool OperatorWindow::HandleKeyboard(MSG& message) {
-  if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && IsRepeatedPress(message)) return true;
+  const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  // The key of the last access key stays one press while it is held, Alt
+  // let go first or not: its repeats would otherwise type it into an entry.
+  if (message.message == WM_SYSKEYDOWN && (message.lParam & kKeyWasDown) == 0 && message.wParam != VK_MENU) {
+    accessKeyHeld_ = message.wParam;
+  } else if ((message.message == WM_KEYUP || message.message == WM_SYSKEYUP) && message.wParam == accessKeyHeld_) {
+    accessKeyHeld_ = 0;
+  }
+  if (keyDown && (message.lParam & kKeyWasDown) != 0 && message.wParam == accessKeyHeld_) return true;
+  if (keyDown && IsRepeatedPress(message)) return true;
   if (message.message == WM_KEYDOWN && MoveAmongOptions(message.hwnd, message.wParam)) return true;
   return IsDialogMessageW(window_, &message) != FALSE;
 }

@@ -99,6 +99,8 @@ class OperatorWindow : public WindowControls {
   Fonts fonts_;
   // The control that had the focus when the window last lost it.
   HWND focusBeforeDeactivation_ = nullptr;
+  // The key pressed last with Alt, while it is held down.
+  WPARAM accessKeyHeld_ = 0;
   // Whether closing the window ends the thread's message loop.
   bool endsLoopWhenClosed_ = false;
   MessageSink messageSink_;

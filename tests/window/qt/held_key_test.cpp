@@ -45,16 +45,19 @@ struct ShownOnXServer : ShownWindow {
 
   void HoldKey(const std::string& name, Qt::Key key, int repeats) {
     QVERIFY2(key == Qt::Key_Space, "only Space is held here");
-    Hold(Find(Str(name)), "space", repeats);
+    Hold(Find(Str(name)), {"keydown", "space"}, {"keyup", "space"}, repeats);
   }
 
-  // Alt and the key held down on the control.
+  // Alt and the key held down on the control; Alt let go a moment before
+  // the key, which repeats on meanwhile.
   void HoldAccessKey(const std::string& name, char key, int repeats) {
-    Hold(Find(Str(name)), "alt+" + QString(QChar(key)).toLower(), repeats);
+    const QString letter = QString(QChar(key)).toLower();
+    Hold(Find(Str(name)), {"keydown", "alt+" + letter}, {"keyup", "alt", "sleep", "0.1", "keyup", letter}, repeats);
   }
 
-  // The keys xdotool names, held down on the control.
-  void Hold(QWidget* control, const QString& keys, int repeats) {
+  // Keys held down on the control, pressed and let go by the xdotool
+  // commands given.
+  void Hold(QWidget* control, const QStringList& press, const QStringList& letGo, int repeats) {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     control->setFocus(Qt::TabFocusReason);
@@ -68,7 +71,7 @@ struct ShownOnXServer : ShownWindow {
     QProcess xdotool;
     QEventLoop loop;
     QObject::connect(&xdotool, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
-    xdotool.start(QStringLiteral("xdotool"), {"keydown", keys, "sleep", QString::number(seconds), "keyup", keys});
+    xdotool.start(QStringLiteral("xdotool"), press + QStringList{"sleep", QString::number(seconds)} + letGo);
     QVERIFY2(xdotool.waitForStarted(), "xdotool did not start");
     loop.exec();
     QCOMPARE(xdotool.exitCode(), 0);

@@ -108,10 +108,11 @@ struct ShownWindow {
   }
 
   // Alt and the key held down on the control, the key repeating as HoldKey
-  // sends it.
+  // sends it; Alt let go a moment before the key, as a hand may, the key
+  // still repeating.
   void HoldAccessKey(const std::string& name, char key, int repeats) {
     Activate();
-    HoldKey(Find(Str(name)), static_cast<Qt::Key>(key), repeats, Qt::AltModifier);
+    HoldKey(Find(Str(name)), static_cast<Qt::Key>(key), repeats, Qt::AltModifier, repeats - 2);
     QTest::qWait(kAccessKeyClickMs);
   }
 
@@ -125,14 +126,16 @@ struct ShownWindow {
   void HoldKey(const std::string& name, Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     HoldKey(Find(Str(name)), key, repeats, modifiers);
   }
-  void HoldKey(QWidget* control, Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers) {
+  // The modifiers are held for the first modifiedRepeats repeats only.
+  void HoldKey(QWidget* control, Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers, int modifiedRepeats = -1) {
     control->setFocus(Qt::TabFocusReason);
     quint64 time = 100000;
     // What the key types: a tab, a blank, a letter.
     const QString text =
         key == Qt::Key_Tab ? QStringLiteral("\t") : QString(QChar(static_cast<char16_t>(key))).toLower();
-    const auto send = [this, key, modifiers, &text](QEvent::Type type, quint64 at, bool recognised) {
-      QKeyEvent event(type, key, modifiers, text, recognised);
+    Qt::KeyboardModifiers held = modifiers;
+    const auto send = [this, key, &held, &text](QEvent::Type type, quint64 at, bool recognised) {
+      QKeyEvent event(type, key, held, text, recognised);
       event.setTimestamp(at);
       QWidget* focus = QApplication::focusWidget();
       QApplication::sendEvent(focus != nullptr ? focus : &window, &event);
@@ -141,6 +144,7 @@ struct ShownWindow {
     for (int repeat = 0; repeat < repeats; ++repeat) {
       time += repeat == 0 ? 500 : 33;
       QTest::qWait(33);
+      if (repeat == modifiedRepeats) held = Qt::NoModifier;
       const bool recognised = repeat % 2 == 1;
       send(QEvent::KeyRelease, time, recognised);
       send(QEvent::KeyPress, time, recognised);

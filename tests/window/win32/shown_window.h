@@ -114,13 +114,14 @@ struct ShownWindow {
   void AccessKey(char key) { HoldAlt(key, 0); }
 
   // Alt and the key held down on the control, the key repeating as HoldKey
-  // sends it.
+  // sends it; Alt let go a moment before the key, as a hand may, the key
+  // still repeating, now as a key of its own.
   void HoldAccessKey(const std::string& name, char key, int repeats) {
     SetFocus(Find(name));
-    HoldAlt(key, repeats);
+    HoldAlt(key, repeats, 2);
   }
 
-  void HoldAlt(char key, int repeats) {
+  void HoldAlt(char key, int repeats, int repeatsAfterAlt = 0) {
     BYTE keys[256];
     GetKeyboardState(keys);
     keys[VK_MENU] = 0x80;
@@ -135,6 +136,18 @@ struct ShownWindow {
     for (int repeat = 0; repeat < repeats; ++repeat) {
       PostMessageW(GetFocus(), WM_SYSKEYDOWN, static_cast<WPARAM>(key), kOnce | kAltDown | kWasDown);
       Pump();
+    }
+    if (repeatsAfterAlt > 0) {
+      PostMessageW(GetFocus(), WM_KEYUP, VK_MENU, kOnce | kWasDown | kGoingUp);
+      keys[VK_MENU] = 0;
+      SetKeyboardState(keys);
+      for (int repeat = 0; repeat < repeatsAfterAlt; ++repeat) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(key), kOnce | kWasDown);
+        Pump();
+      }
+      PostMessageW(GetFocus(), WM_KEYUP, static_cast<WPARAM>(key), kOnce | kWasDown | kGoingUp);
+      Pump();
+      return;
     }
     PostMessageW(GetFocus(), WM_SYSKEYUP, static_cast<WPARAM>(key), kOnce | kAltDown | kWasDown | kGoingUp);
     PostMessageW(GetFocus(), WM_KEYUP, VK_MENU, kOnce | kWasDown | kGoingUp);
