@@ -8,7 +8,7 @@
 #   make fuzz       fuzz until stopped (or for FUZZ_SECONDS), keeping findings
 #   make windows-check    cross-build the Windows program for 32 and 64 bits, run its tests under Wine
 #   make windows-check32  the tests of the 32-bit build, and the installed 32-bit program, under 32-bit Wine (slow)
-#   make windows-release  the 32-bit build's zip, MSI and SHA256SUMS in build/windows-i686/
+#   make windows-release  the 32-bit build's zip, MSI and SHA256SUMS in build/windows-i686/ (or RELEASE_DIR)
 #                         (signed with SIGNING_CERTIFICATE=file.p12 SIGNING_PASSWORD_FILE=file [TIMESTAMP_URL=url])
 #   make windows-release-check  the release, its zip unpacked, its MSI installed and removed under Wine, signing
 #   make release-reproducibility-check  the releases built in two fresh clones, compared byte for byte
@@ -49,13 +49,14 @@ BENCH_PACKAGES := libbenchmark-dev libxcb1-dev python3
 # checks, and xdotool to press Read.
 PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream xdotool
 # The MinGW cross compilers, GoogleTest's sources to build with them, Wine
-# to run the tests, an X server for the Windows window's, and the locales'
-# sources to run Wine in German. The register's test under wine64 reaches a
-# PostgreSQL 15 server of its own through Wine's odbc32, which hands the
-# calls to the host's unixODBC (libodbc2, only recommended by Wine) and its
-# PostgreSQL driver.
-WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 xvfb xauth locales \
-                    libodbc2 postgresql-15 odbc-postgresql
+# to run the tests with its own fonts (the window's designed face among
+# them, as on Windows; tests/wine/prefix.sh), an X server for the Windows
+# window's, and the locales' sources to run Wine in German. The register's
+# tests under wine64 reach a PostgreSQL 15 server of their own through
+# Wine's odbc32, which hands the calls to the host's unixODBC (libodbc2,
+# only recommended by Wine) and its PostgreSQL driver.
+WINDOWS_PACKAGES := cmake make googletest g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth \
+                    locales libodbc2 postgresql-15 odbc-postgresql
 # wixl builds the Windows installer and libmsi's Python bindings stamp its
 # package code and dates; zip packs the zip; osslsigncode signs when a
 # certificate is given. The check reads the installer back with msiinfo, and
@@ -177,21 +178,30 @@ windows-check32-deps: windows-deps
 	/usr/lib/wine/wine --version >/dev/null 2>&1 || $(MAKE) --no-print-directory install-packages LIST=qemu-user
 
 # The zip and the MSI of the 32-bit build, and their check; see
-# packaging/windows/ and docs/windows.md. Only what ships is built. The
-# signing settings reach the packing as absolute paths, under names of its
-# own: make passes its command line's variables on to the build's make, which
-# would hand the packing them as given. The password stays in its file.
+# packaging/windows/ and docs/windows.md. Only what ships is built, packed
+# into the build's folder or into RELEASE_DIR. The signing settings reach the
+# packing as absolute paths, under names of its own: make passes its command
+# line's variables on to the build's make, which would hand the packing them
+# as given. The password stays in its file.
 .PHONY: windows-release windows-release-check release-reproducibility-check
 SIGNING_CERTIFICATE ?=
 SIGNING_PASSWORD_FILE ?=
 TIMESTAMP_URL ?=
+RELEASE_DIR ?=
+
+# A value for the shell, in single quotes whatever it holds.
+shell-quote = '$(subst ','\'',$(1))'
+# A path for the shell made absolute from here, blanks and quotes and all;
+# nothing for none.
+absolute-path = $(if $(1),"$$(realpath --canonicalize-missing --no-symlinks -- $(call shell-quote,$(1)))")
 
 windows-release: windows-deps
 	$(call install-missing,$(WINDOWS_RELEASE_PACKAGES) $(if $(SIGNING_CERTIFICATE),osslsigncode))
 	cmake --preset windows-i686
-	TARNIX_SIGNING_CERTIFICATE='$(if $(SIGNING_CERTIFICATE),$(abspath $(SIGNING_CERTIFICATE)))' \
-	TARNIX_SIGNING_PASSWORD_FILE='$(if $(SIGNING_PASSWORD_FILE),$(abspath $(SIGNING_PASSWORD_FILE)))' \
-	TARNIX_TIMESTAMP_URL='$(TIMESTAMP_URL)' \
+	$(if $(RELEASE_DIR),release_dir=$(call absolute-path,$(RELEASE_DIR))) \
+	TARNIX_SIGNING_CERTIFICATE=$(call absolute-path,$(SIGNING_CERTIFICATE)) \
+	TARNIX_SIGNING_PASSWORD_FILE=$(call absolute-path,$(SIGNING_PASSWORD_FILE)) \
+	TARNIX_TIMESTAMP_URL=$(call shell-quote,$(TIMESTAMP_URL)) \
 	  cmake --build --preset windows-i686 --parallel $(JOBS) --target windows_release
 
 windows-release-check: windows-release

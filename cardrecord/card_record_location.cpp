@@ -35,7 +35,7 @@ Function Find(const std::unique_ptr<SharedLibrary>& library, const char* name) {
 // shell32 and ole32 are looked up only here, so the program does not import
 // them.
 std::filesystem::path DataFolder() {
-  std::string failure;
+  SharedLibrary::Failure failure;
   const auto shell = SharedLibrary::Open("shell32.dll", failure);
   const auto com = SharedLibrary::Open("ole32.dll", failure);
   const auto knownFolder = Find<SHGetKnownFolderPathFunction>(shell, "SHGetKnownFolderPath");

@@ -33,7 +33,7 @@ std::string ComputerName() {
 
 std::string AccountName() {
   // advapi32 is looked up only here, so the program does not import it.
-  std::string failure;
+  SharedLibrary::Failure failure;
   const auto library = SharedLibrary::Open("advapi32.dll", failure);
   const auto getUserName =
       library ? reinterpret_cast<GetUserNameWFunction>(library->Find("GetUserNameW")) : nullptr;

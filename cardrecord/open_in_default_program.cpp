@@ -38,7 +38,7 @@ Function Find(const std::unique_ptr<SharedLibrary>& library, const char* name) {
 class ComOnThisThread {
  public:
   ComOnThisThread() {
-    std::string failure;
+    SharedLibrary::Failure failure;
     com_ = SharedLibrary::Open("ole32.dll", failure);
     const auto initialize = Find<CoInitializeExFunction>(com_, "CoInitializeEx");
     initialized_ = initialize != nullptr &&
@@ -58,10 +58,10 @@ class ComOnThisThread {
 // shell32 and ole32 are looked up only here, so the program does not import
 // them.
 std::optional<std::string> Open(const std::filesystem::path& file) {
-  std::string failure;
+  SharedLibrary::Failure failure;
   const auto shell = SharedLibrary::Open("shell32.dll", failure);
   const auto execute = Find<ShellExecuteWFunction>(shell, "ShellExecuteW");
-  if (execute == nullptr) return "the system's shell could not be loaded: " + failure;
+  if (execute == nullptr) return "the system's shell could not be loaded: " + failure.reason;
   const ComOnThisThread com;
   auto done = reinterpret_cast<INT_PTR>(execute(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (done == SE_ERR_NOASSOC) {

@@ -90,6 +90,7 @@ CardWriting WriteCard(CardDesk& desk, const WriteRequest& request) {
   const EncodedWrite encoded = EncodeWriteBlock(request.format, request.lock, texts);
 
   CardWriting writing;
+  writing.advancing = request.advance;
   writing.card = CardFieldsOf(DecodeCardIdentity(encoded.block.identity));
   CardEvent event =
       EventOf(desk, request.reissue ? CardCommand::Reissue : CardCommand::Write, CardOutcome::Started);

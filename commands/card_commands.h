@@ -63,6 +63,7 @@ struct CardWriting {
   CardOutcome outcome = CardOutcome::Refused;  // Written, WrittenBeepFailed or Refused
   std::int16_t status = 0;                     // MF_Write's
   CardFields card;
+  bool advancing = false;         // ADD 1 was asked for
   std::optional<EntryText> next;  // the next card number's text, where ADD 1 moved it on
   std::optional<ReaderFault> beepFault;    // the card was written; its beep failed
   std::optional<JournalError> unrecorded;  // the card's outcome could not be recorded

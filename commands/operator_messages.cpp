@@ -19,21 +19,42 @@ namespace {
 // One place the library was looked for, and why it did not load there.
 std::string LoadFailureText(const LibraryLoadFailure& failure, const std::string& fileName) {
   using Cause = LibraryLoadFailure::Cause;
+  const std::string& place = failure.place;
+  const std::string found(failure.found.processor);
+  const std::string needed(failure.needed.processor);
   switch (failure.cause) {
     case Cause::NotALibrary:
-      return failure.place + " is not a library at all, but another kind of file under its name.";
+      return place + " is not a library at all, but another kind of file under its name.";
+    case Cause::Damaged:
+      return place + " is damaged: it begins as a library but is cut short. Put the reader vendor's " + fileName +
+             " there again.";
+    case Cause::NeedsLibrary:
+      // Windows does not name the library, and looks for it beside the one
+      // that needs it first; the Linux loader names it.
+      if (failure.neededLibrary.empty()) {
+        return place + " is there, but a library it needs is missing. Install the reader vendor's software again, " +
+               "or put the libraries that came with " + fileName + " beside it.";
+      }
+      return place + " is there, but the library it needs, " + failure.neededLibrary + ", is missing. Install " +
+             failure.neededLibrary + ", or the reader vendor's software again.";
     case Cause::OtherWidth:
-      return failure.place + " is a " + std::to_string(failure.found.bits) + "-bit library; this program is " +
+      return place + " is a " + std::to_string(failure.found.bits) + "-bit library; this program is " +
              std::to_string(failure.needed.bits) + "-bit and needs the reader vendor's " +
              std::to_string(failure.needed.bits) + "-bit " + fileName + ".";
     case Cause::OtherProcessor:
-      return failure.place + " is a library for " + std::string(failure.found.processor) +
-             " processors; this program runs on " + std::string(failure.needed.processor) +
-             " and needs the reader vendor's " + fileName + " for " + std::string(failure.needed.processor) + ".";
+      // A processor this program has no name for is this computer's.
+      if (needed.empty()) {
+        return place + " is a library for " + found + " processors, not for this computer's; this program needs " +
+               "the reader vendor's " + fileName + " for this computer's processor.";
+      }
+      return place + " is a library for " + found + " processors; this program runs on " + needed +
+             " and needs the reader vendor's " + fileName + " for " + needed + ".";
     case Cause::System:
       break;
   }
-  return failure.place + ": " + failure.systemReason + (failure.systemReason.ends_with('.') ? "" : ".");
+  // The system's text names the file itself where it has a place for it.
+  const std::string reason = failure.systemReason + (failure.systemReason.ends_with('.') ? "" : ".");
+  return failure.systemReason.find(place) != std::string::npos ? reason : place + ": " + reason;
 }
 
 // "The reader library libMF1.so could not be loaded. <place>: <reason>."
@@ -64,7 +85,13 @@ OperatorMessage ForFault(const ReaderFault& fault, LibraryMessage libraryMessage
   return statusMessage(std::get<ReaderStatusError>(fault));
 }
 
-constexpr std::string_view kNotAdvanced = "The card was written, but the number shown was not advanced. ";
+// What the operator is told first, by whether ADD 1 was to move the number
+// on: a number not moved on would go onto the next card too.
+std::string WrittenButNotBeeped(bool advancing) {
+  return advancing ? "The card was written, but the number shown was not advanced: step the card number on by hand "
+                     "before the next card, or it would be issued twice. "
+                   : "The card was written and holds the number shown, but the reader did not beep. ";
+}
 
 }  // namespace
 
@@ -101,12 +128,12 @@ OperatorMessage ReaderAnswerNotUnderstood(const ReaderStatusError& error) {
               StatusFault(error)};
 }
 
-OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error) {
-  return {MessageKind::Error, std::string(kNotAdvanced) + LibraryFault(error)};
+OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error, bool advancing) {
+  return {MessageKind::Error, WrittenButNotBeeped(advancing) + LibraryFault(error)};
 }
 
-OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error) {
-  return {MessageKind::Error, std::string(kNotAdvanced) + StatusFault(error)};
+OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error, bool advancing) {
+  return {MessageKind::Error, WrittenButNotBeeped(advancing) + StatusFault(error)};
 }
 
 OperatorMessage CardNotRecorded(const JournalError& error) {
@@ -157,8 +184,9 @@ std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing) {
   if (writing.outcome == CardOutcome::Refused) messages.push_back(CardNotWritten(writing.status));
   if (writing.beepFault) {
     messages.push_back(ForFault(
-        *writing.beepFault, [](const ReaderLibraryError& error) { return CardWrittenNumberNotAdvanced(error); },
-        [](const ReaderStatusError& error) { return CardWrittenNumberNotAdvanced(error); }));
+        *writing.beepFault,
+        [&](const ReaderLibraryError& error) { return CardWrittenNumberNotAdvanced(error, writing.advancing); },
+        [&](const ReaderStatusError& error) { return CardWrittenNumberNotAdvanced(error, writing.advancing); }));
   }
   if (writing.unrecorded) {
     const bool written = writing.outcome != CardOutcome::Refused;

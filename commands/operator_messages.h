@@ -40,9 +40,10 @@ OperatorMessage ReaderUnusable(const ReaderLibraryError& error);
 // A reader call returned a status outside 16 bits.
 OperatorMessage ReaderAnswerNotUnderstood(const ReaderStatusError& error);
 // The card was written but the beep that follows failed, so the number in
-// the window did not move on.
-OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error);
-OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error);
+// the window did not move on; with ADD 1 ticked (advancing) the operator
+// must step it on by hand, without it there is nothing to put right.
+OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error, bool advancing);
+OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error, bool advancing);
 
 // The card record or the register could not hold the started row, so the
 // card was not written.

@@ -28,14 +28,18 @@ work=$source_tree/build/reproducibility
 rm -rf "$work"
 mkdir -p "$work"
 
-# Each build: where, time zone, umask, locale.
+# Each build: where, time zone, umask, locale. The second's folders have
+# names with blanks, as a user's may. (Not quotes: MinGW's windres hands
+# the resource compiler's include folders to its preprocessor through the
+# shell, and a quote there breaks it; release_settings_quoting checks the
+# settings' quoting.)
 builds=(
-  "$work/first/tarnix UTC 0022 C.UTF-8"
-  "$work/second/somewhere-else/tarnix-again IST-5:30 0002 C"
+  "$work/first/tarnix|UTC|0022|C.UTF-8"
+  "$work/second/somewhere else/tarnix again|IST-5:30|0002|C"
 )
 clones=()
 for build in "${builds[@]}"; do
-  read -r clone zone mask locale <<<"$build"
+  IFS='|' read -r clone zone mask locale <<<"$build"
   clones+=("$clone")
   say "building $commit in $clone (TZ=$zone, umask $mask, LC_ALL=$locale)"
   git clone --quiet --no-checkout "$source_tree" "$clone"

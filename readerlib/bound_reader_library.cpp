@@ -13,21 +13,28 @@ namespace {
 
 // Why the file at path would not load, in plain words where its header
 // tells: the loader says no more than "Bad EXE format" or "wrong ELF class"
-// of a library of the other width, and the like of a file that is none.
-LibraryLoadFailure Diagnose(const std::filesystem::path& path, std::string systemReason) {
+// of a library of the other width, and the like of a file that is none or is
+// cut short, and only "module not found" on Windows of a library that is
+// there but needs one that is missing.
+LibraryLoadFailure Diagnose(const std::filesystem::path& path, SharedLibrary::Failure loaded) {
   using Cause = LibraryLoadFailure::Cause;
-  LibraryLoadFailure failure{PathText(path), Cause::System, std::move(systemReason), {}, ProgramCode()};
+  LibraryLoadFailure failure{PathText(path), Cause::System, std::move(loaded.reason), {}, ProgramCode()};
   // A bare name went through the system's search, which found no file.
   if (!path.has_parent_path()) return failure;
   const LibraryFileHeader header = ReadLibraryFileHeader(path);
   failure.found = header.code;
   if (header.kind == LibraryFileHeader::Kind::NotALibrary) {
     failure.cause = Cause::NotALibrary;
+  } else if (header.kind == LibraryFileHeader::Kind::Damaged) {
+    failure.cause = Cause::Damaged;
   } else if (header.kind == LibraryFileHeader::Kind::Library) {
     if (header.code.bits != failure.needed.bits) {
       failure.cause = Cause::OtherWidth;
     } else if (!header.code.processor.empty() && header.code.processor != failure.needed.processor) {
       failure.cause = Cause::OtherProcessor;
+    } else if (loaded.needsMissingLibrary) {
+      failure.cause = Cause::NeedsLibrary;
+      failure.neededLibrary = std::move(loaded.neededLibrary);
     }
   }
   return failure;
@@ -38,9 +45,16 @@ LibraryLoadFailure Diagnose(const std::filesystem::path& path, std::string syste
 std::unique_ptr<SharedLibrary> LoadReaderLibrary(const ReaderLibraryLocation& location) {
   std::vector<LibraryLoadFailure> failures;
   for (const std::filesystem::path& path : CandidatePaths(location)) {
-    std::string reason;
-    if (auto library = SharedLibrary::Open(path, reason)) return library;
-    failures.push_back(Diagnose(path, std::move(reason)));
+    // Linux maps a library and reads it where its headers say, past the end
+    // of a file cut short, which ends the program: such a file is never
+    // loaded.
+    if (path.has_parent_path() && ReadLibraryFileHeader(path).kind == LibraryFileHeader::Kind::Damaged) {
+      failures.push_back(Diagnose(path, {"cut short, not loaded", false, {}}));
+      continue;
+    }
+    SharedLibrary::Failure failure;
+    if (auto library = SharedLibrary::Open(path, failure)) return library;
+    failures.push_back(Diagnose(path, std::move(failure)));
   }
   throw ReaderLibraryError::NotLoaded(location.fileName, std::move(failures));
 }

@@ -20,10 +20,11 @@ struct LibraryFileHeader {
   enum class Kind {
     Unreadable,   // missing, or not to be opened
     NotALibrary,  // not in the system's format for libraries at all
+    Damaged,      // begins as a library, but ends before what its headers place in it
     Library,
   };
   Kind kind;
-  MachineCode code;  // of a library
+  MachineCode code;  // of a library, or of a damaged one as far as it tells
 };
 
 // The system's format for libraries: PE on Windows, ELF elsewhere.

@@ -13,6 +13,8 @@ struct LibraryLoadFailure {
   enum class Cause {
     System,          // as the system's reason says, such as no file there
     NotALibrary,     // the file is no library at all
+    Damaged,         // the file begins as a library but is cut short
+    NeedsLibrary,    // the library is there, but a library it needs is missing
     OtherWidth,      // a library of the other width, 32 or 64 bits
     OtherProcessor,  // a library for another processor of the same width
   };
@@ -22,6 +24,7 @@ struct LibraryLoadFailure {
   std::string systemReason;  // the system's account, in its language, in UTF-8
   MachineCode found;         // what the library holds (OtherWidth, OtherProcessor)
   MachineCode needed;        // what this program needs (OtherWidth, OtherProcessor)
+  std::string neededLibrary = {};  // the missing library's name, where the system names it (NeedsLibrary)
 };
 
 // The reader library cannot serve a call: it could not be loaded from any

@@ -6,6 +6,8 @@
 #include <array>
 #else
 #include <dlfcn.h>
+
+#include <string_view>
 #endif
 
 namespace tarnix {
@@ -31,7 +33,7 @@ std::string SystemMessage(unsigned long error, const std::filesystem::path& file
   return message + " (error " + std::to_string(error) + ")";
 }
 
-std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path, std::string& failureReason) {
+std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path, Failure& failure) {
   // A full path loads that file, and the libraries it needs are looked for
   // beside it first. A damaged file fails here rather than in a system
   // dialog the operator would have to answer.
@@ -42,7 +44,12 @@ std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& 
   const DWORD error = GetLastError();
   SetThreadErrorMode(previousMode, nullptr);
   if (module == nullptr) {
-    failureReason = SystemMessage(error, path);
+    failure.reason = SystemMessage(error, path);
+    // "Module not found" of a file that is there: a library it imports is
+    // missing, which Windows does not name.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    failure.needsMissingLibrary = error == ERROR_MOD_NOT_FOUND && path.has_parent_path() &&
+                                  attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     return nullptr;
   }
   return std::unique_ptr<SharedLibrary>(new SharedLibrary(reinterpret_cast<void*>(module), path));
@@ -61,14 +68,22 @@ SharedLibrary::Function SharedLibrary::Find(const char* name) const {
 
 #else
 
-std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path, std::string& failureReason) {
+std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path, Failure& failure) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    failureReason = reason != nullptr ? reason : "unknown error";
+    failure.reason = reason != nullptr ? reason : "unknown error";
     // The loader names the file first, as "<path>: <reason>".
-    if (const std::string named = path.string() + ": "; failureReason.starts_with(named)) {
-      failureReason.erase(0, named.size());
+    if (const std::string named = path.string() + ": "; failure.reason.starts_with(named)) {
+      failure.reason.erase(0, named.size());
+    }
+    // A library the file needs that is not found, the loader names instead:
+    // "<its name>: cannot open shared object file: ...".
+    constexpr std::string_view kNotFound = ": cannot open shared object file";
+    if (const auto end = failure.reason.find(kNotFound); end != std::string::npos && end > 0) {
+      const std::string needed = failure.reason.substr(0, end);
+      failure.needsMissingLibrary = needed.find('/') == std::string::npos && needed != path.filename().string();
+      if (failure.needsMissingLibrary) failure.neededLibrary = needed;
     }
     return nullptr;
   }

@@ -13,10 +13,19 @@ class SharedLibrary {
   // Any function of the library, to be cast to its real type by the caller.
   using Function = void (*)();
 
+  // Why a library did not load.
+  struct Failure {
+    // The system's account, in UTF-8, without the path in front.
+    std::string reason;
+    // The file is there, but a library it needs was not found: Windows says
+    // no more, the Linux loader names it (neededLibrary).
+    bool needsMissingLibrary = false;
+    std::string neededLibrary;
+  };
+
   // Loads the library at path; a path without a folder goes through the
-  // system's own library search. On failure returns nullptr and sets
-  // failureReason to the system's account of it, in UTF-8, without the path.
-  static std::unique_ptr<SharedLibrary> Open(const std::filesystem::path& path, std::string& failureReason);
+  // system's own library search. On failure returns nullptr and says why.
+  static std::unique_ptr<SharedLibrary> Open(const std::filesystem::path& path, Failure& failure);
 
   ~SharedLibrary();
   SharedLibrary(const SharedLibrary&) = delete;

@@ -326,10 +326,12 @@ say "on Windows Vista: refused by the launch condition, nothing installed"
 # ---- Signed with a certificate made now ----------------------------------
 
 # A certificate authority, and a code-signing certificate it issued in a
-# PKCS#12 file; its password only ever in a file.
-signing=$work/signing
+# PKCS#12 file; its password only ever in a file. Readable by this user
+# alone, in a folder whose name holds a blank and a quote, as a user's may.
+signing="$work/signing keys' folder"
 mkdir "$signing"
 (
+  umask 077
   cd "$signing"
   openssl rand -hex 16 >password
   openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj "/CN=$product_name check CA" \
@@ -339,9 +341,36 @@ mkdir "$signing"
   openssl x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -set_serial 2 -days 2 -extfile signer.ext -out signer.pem
   openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem -passout file:password -out signer.p12
 ) >"$signing/openssl.log" 2>&1 || fail "openssl could not make the certificates: $(cat "$signing/openssl.log")"
+readable=$(find "$signing" -maxdepth 1 -type f \( -name '*.key' -o -name '*.p12' -o -name password \) -perm /077)
+[ -z "$readable" ] || fail "the check's keys can be read by others: $readable"
 
-signed=$signing/release
-release_dir=$signed TARNIX_SIGNING_CERTIFICATE=$signing/signer.p12 TARNIX_SIGNING_PASSWORD_FILE=$signing/password make_release \
+# Through make, as a user signs: the paths given as they are typed.
+release() {
+  make -C "$sources" --no-print-directory windows-release "$@"
+}
+
+# A signing that fails, for a certificate's name mistyped or a wrong
+# password, leaves no release where an older one lay, and nothing of the
+# signing anywhere.
+failures=("a mistyped certificate|$signing/typo.p12|$signing/password"
+          "a wrong password|$signing/signer.p12|$signing/signer.ext")
+for failure in "${failures[@]}"; do
+  IFS='|' read -r what certificate password <<<"$failure"
+  older="$work/older release"
+  rm -rf "$older"
+  mkdir "$older"
+  cp "$zip" "$msi" "$checksums" "$older/"
+  if release RELEASE_DIR="$older" SIGNING_CERTIFICATE="$certificate" SIGNING_PASSWORD_FILE="$password" \
+    >"$work/failed-signing.log" 2>&1; then
+    fail "a signing with $what packed a release: $(cat "$work/failed-signing.log")"
+  fi
+  left=$(cd "$older" && { find . -mindepth 1 -maxdepth 1 ! -name release-stage; find . -name '*.sign*'; })
+  [ -z "$left" ] || fail "a signing with $what left $(echo $left) in $older: $(tail -n 3 "$work/failed-signing.log")"
+done
+say "a signing that fails (a mistyped certificate, a wrong password) leaves no release where an older one lay, nor anything of the signing"
+
+signed="$signing/release"
+release RELEASE_DIR="$signed" SIGNING_CERTIFICATE="$signing/signer.p12" SIGNING_PASSWORD_FILE="$signing/password" \
   >"$signing/make-release.log" 2>&1 || fail "packing a signed release failed: $(cat "$signing/make-release.log")"
 ! grep -qF "$(cat "$signing/password")" "$signing/make-release.log" || fail "the password appears in the packing's output"
 signed_stage=$(release_dir=$signed && source "$settings" && echo "$stage")

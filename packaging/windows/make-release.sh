@@ -38,6 +38,16 @@ export SOURCE_DATE_EPOCH=$source_date_epoch
 export TZ=UTC
 umask 022
 
+# The release packed before goes first, whatever follows: a packing that
+# fails, a signed one for want of its certificate too, leaves no release,
+# never an older or unsigned one where a signed one was asked for. What the
+# signing makes on the way lies in a folder of its own, removed at the end.
+mkdir -p "$release_dir"
+rm -rf "$stage_root" "$zip" "$msi" "$checksums"
+packed=
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"; [ -n "$packed" ] || rm -f "$zip" "$msi" "$checksums"' EXIT
+
 certificate=${TARNIX_SIGNING_CERTIFICATE:-}
 password_file=${TARNIX_SIGNING_PASSWORD_FILE:-}
 timestamp_url=${TARNIX_TIMESTAMP_URL:-}
@@ -51,20 +61,15 @@ fi
 
 # Signs the file $1 in place; the signature names the product.
 sign() {
-  local log=$1.signing.log
+  local signed log
+  signed=$scratch/$(basename "$1")
+  log=$signed.log
   osslsigncode sign -pkcs12 "$certificate" -readpass "$password_file" -h sha256 \
-    -n "$product_name" ${timestamp_url:+-ts "$timestamp_url"} -in "$1" -out "$1.signed" >"$log" 2>&1 ||
+    -n "$product_name" ${timestamp_url:+-ts "$timestamp_url"} -in "$1" -out "$signed" >"$log" 2>&1 ||
     fail "osslsigncode could not sign $(basename "$1"): $(tr '\n' ' ' <"$log")"
-  mv "$1.signed" "$1"
-  rm -f "$log"
+  mv "$signed" "$1"
 }
 
-mkdir -p "$release_dir"
-rm -rf "$stage_root" "$zip" "$msi" "$checksums"
-# A packing that fails leaves no release, never an unsigned one where a
-# signed one was asked for.
-packed=
-trap '[ -n "$packed" ] || rm -f "$zip" "$msi" "$checksums"' EXIT
 mkdir -p "$stage/$reader_folder"
 # Stripped, and with section names of at most eight characters: a longer one
 # (.eh_frame) needs a string table after the last section, which leaves the

@@ -46,19 +46,61 @@ TEST(OperatorMessages, SayWhatHappenedAndWhatToDo) {
        MessageKind::Error,
        "The reader cannot be used. The reader library libMF1.so could not be loaded. /opt/libMF1.so is a library "
        "for ARM64 processors; this program runs on x86-64 and needs the reader vendor's libMF1.so for x86-64."},
+      // Where the system's text names the file, it is named once.
+      {ReaderUnusable(ReaderLibraryError::NotLoaded(
+           "MF1.dll", {{"C:\\a\\MF1.dll", Cause::System, "C:\\a\\MF1.dll is not a valid Win32 application (error 193)",
+                        {}, kX86}})),
+       MessageKind::Error,
+       "The reader cannot be used. The reader library MF1.dll could not be loaded. C:\\a\\MF1.dll is not a valid "
+       "Win32 application (error 193)."},
+      {ReaderUnusable(ReaderLibraryError::NotLoaded(
+           "MF1.dll", {{"C:\\a\\MF1.dll", Cause::Damaged, "Bad EXE format (error 193)", {32, "x86"}, kX86}})),
+       MessageKind::Error,
+       "The reader cannot be used. The reader library MF1.dll could not be loaded. C:\\a\\MF1.dll is damaged: it "
+       "begins as a library but is cut short. Put the reader vendor's MF1.dll there again."},
+      // Windows does not name the library that is missing; the Linux loader does.
+      {ReaderUnusable(ReaderLibraryError::NotLoaded(
+           "MF1.dll", {{"C:\\a\\MF1.dll", Cause::NeedsLibrary, "not found (error 126)", kX86, kX86}})),
+       MessageKind::Error,
+       "The reader cannot be used. The reader library MF1.dll could not be loaded. C:\\a\\MF1.dll is there, but a "
+       "library it needs is missing. Install the reader vendor's software again, or put the libraries that came "
+       "with MF1.dll beside it."},
+      {ReaderUnusable(ReaderLibraryError::NotLoaded(
+           "libMF1.so", {{"/opt/libMF1.so", Cause::NeedsLibrary, "libusb.so: cannot open shared object file", kX64,
+                          kX64, "libusb.so"}})),
+       MessageKind::Error,
+       "The reader cannot be used. The reader library libMF1.so could not be loaded. /opt/libMF1.so is there, but "
+       "the library it needs, libusb.so, is missing. Install libusb.so, or the reader vendor's software again."},
+      // On a processor this program has no name for.
+      {ReaderUnusable(ReaderLibraryError::NotLoaded(
+           "libMF1.so", {{"/opt/libMF1.so", Cause::OtherProcessor, "wrong machine", kX64, {64, {}}}})),
+       MessageKind::Error,
+       "The reader cannot be used. The reader library libMF1.so could not be loaded. /opt/libMF1.so is a library "
+       "for x86-64 processors, not for this computer's; this program needs the reader vendor's libMF1.so for this "
+       "computer's processor."},
       {ReaderUnusable(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "MF_Write")), MessageKind::Error,
        "The reader cannot be used for this command. The reader library /opt/libMF1.so has no entry point "
        "MF_Write."},
       {ReaderAnswerNotUnderstood(ReaderStatusError("MF_Getsnr", 70000)), MessageKind::Error,
        "The reader gave an answer this program does not understand, so the command was stopped. The reader "
        "library's MF_Getsnr returned 70000, which is not a valid status (it must lie within -32768..32767)."},
-      {CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", 65536)), MessageKind::Error,
-       "The card was written, but the number shown was not advanced. The reader library's ControlBuzzer "
-       "returned 65536, which is not a valid status (it must lie within -32768..32767)."},
-      {CardWrittenNumberNotAdvanced(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "ControlBuzzer")),
+      {CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", 65536), true), MessageKind::Error,
+       "The card was written, but the number shown was not advanced: step the card number on by hand before the "
+       "next card, or it would be issued twice. The reader library's ControlBuzzer returned 65536, which is not a "
+       "valid status (it must lie within -32768..32767)."},
+      {CardWrittenNumberNotAdvanced(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "ControlBuzzer"), true),
        MessageKind::Error,
-       "The card was written, but the number shown was not advanced. The reader library /opt/libMF1.so has no "
-       "entry point ControlBuzzer."},
+       "The card was written, but the number shown was not advanced: step the card number on by hand before the "
+       "next card, or it would be issued twice. The reader library /opt/libMF1.so has no entry point "
+       "ControlBuzzer."},
+      // Without ADD 1 there was no number to move on.
+      {CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", -40000), false), MessageKind::Error,
+       "The card was written and holds the number shown, but the reader did not beep. The reader library's "
+       "ControlBuzzer returned -40000, which is not a valid status (it must lie within -32768..32767)."},
+      {CardWrittenNumberNotAdvanced(ReaderLibraryError::EntryPointMissing("/opt/libMF1.so", "ControlBuzzer"), false),
+       MessageKind::Error,
+       "The card was written and holds the number shown, but the reader did not beep. The reader library "
+       "/opt/libMF1.so has no entry point ControlBuzzer."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.message.kind, c.kind) << c.text;

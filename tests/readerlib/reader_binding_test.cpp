@@ -169,19 +169,32 @@ TEST_F(ReaderLibraryLoadingTest, MissingLibraryIsNamedWithThePlacesLookedAndBoun
   EXPECT_EQ(RecordingLibraryView(folder / fileName).LastCall().callCount, 1);
 }
 
+// The first size bytes of the library, as a copy that stopped there.
+void CutShort(const std::filesystem::path& library, std::uintmax_t size, const std::filesystem::path& copy) {
+  std::filesystem::copy_file(library, copy);
+  std::filesystem::resize_file(copy, size);
+}
+
 // The loader's own account of a library of the other width, or of a file
-// that is none, says little ("Bad EXE format for %1", "wrong ELF class");
-// the file's header says which it is.
+// that is none or is cut short, says little ("Bad EXE format for %1",
+// "wrong ELF class", "file too short"); the file's header says which it is.
 TEST_F(ReaderLibraryLoadingTest, EachPlaceSaysWhyItsFileWouldNotLoad) {
   using Cause = LibraryLoadFailure::Cause;
   const std::string fileName = FileName("faulty");
   const std::filesystem::path otherWidth = folder / "other_width";
   const std::filesystem::path notALibrary = folder / "not_a_library";
+  const std::filesystem::path headerCutShort = folder / "header_cut_short";
+  const std::filesystem::path cutShort = folder / "cut_short";
   const std::filesystem::path noFile = folder / "no_file";
-  for (const auto& place : {otherWidth, notALibrary, noFile}) std::filesystem::create_directories(place);
+  for (const auto& place : {otherWidth, notALibrary, headerCutShort, cutShort, noFile}) {
+    std::filesystem::create_directories(place);
+  }
   std::filesystem::copy_file(ProgramFolder() / OTHER_WIDTH_READER, otherWidth / fileName);
   std::ofstream(notALibrary / fileName) << "not a reader library\n";
-  BoundReaderLibrary reader({fileName, {otherWidth, notALibrary, noFile}, {}, false});
+  // Within the headers, and past them, in what the loader maps.
+  CutShort(kRecordingLibrary, 40, headerCutShort / fileName);
+  CutShort(kRecordingLibrary, 1024, cutShort / fileName);
+  BoundReaderLibrary reader({fileName, {otherWidth, notALibrary, headerCutShort, cutShort, noFile}, {}, false});
 
   try {
     reader.MF_Getsnr(0, 0, head, body);
@@ -190,7 +203,11 @@ TEST_F(ReaderLibraryLoadingTest, EachPlaceSaysWhyItsFileWouldNotLoad) {
     const struct {
       std::filesystem::path folder;
       Cause cause;
-    } expected[] = {{otherWidth, Cause::OtherWidth}, {notALibrary, Cause::NotALibrary}, {noFile, Cause::System}};
+    } expected[] = {{otherWidth, Cause::OtherWidth},
+                    {notALibrary, Cause::NotALibrary},
+                    {headerCutShort, Cause::Damaged},
+                    {cutShort, Cause::Damaged},
+                    {noFile, Cause::System}};
     ASSERT_EQ(error.failures().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
       const LibraryLoadFailure& failure = error.failures()[i];

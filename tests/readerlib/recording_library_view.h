@@ -24,9 +24,9 @@ inline ReaderLibraryLocation LocationOf(const std::filesystem::path& library) {
 class RecordingLibraryView {
  public:
   explicit RecordingLibraryView(const std::filesystem::path& path) {
-    std::string reason;
-    library_ = SharedLibrary::Open(path, reason);
-    if (library_ == nullptr) throw std::runtime_error(reason);
+    SharedLibrary::Failure failure;
+    library_ = SharedLibrary::Open(path, failure);
+    if (library_ == nullptr) throw std::runtime_error(failure.reason);
   }
 
   std::vector<RecordedCall> Calls() const {

@@ -14,3 +14,17 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   /usr/lib/wine/wine64 winecfg /v "$windows_version" </dev/null
   /usr/lib/wine/wineserver --wait
 fi
+# Wine's own fonts (Debian's fonts-wine), where Windows keeps its fonts: the
+# window's designed face, MS Sans Serif, is among them, as on Windows, and
+# Wine takes it before any font of the machine's. Debian's Wine does not
+# look for them where the package puts them, and would fall back to
+# whatever sans face the machine has, so that what the window's tests
+# measure would depend on what else is installed.
+wine_fonts=/usr/share/wine/fonts
+if [ ! -f "$wine_fonts/ms_sans_serif.ttf" ]; then
+  echo "prefix.sh: Wine's own fonts are missing from $wine_fonts: install fonts-wine (make windows-deps)" >&2
+  exit 1
+fi
+if [ ! -f "$WINEPREFIX/drive_c/windows/Fonts/ms_sans_serif.ttf" ]; then
+  cp "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+fi

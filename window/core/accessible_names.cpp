@@ -40,7 +40,7 @@ AccessibleText FrameText(std::string_view frame) {
 AccessibleText AccessibleTextOf(const PlacedControl& placed) {
   if (const auto* entry = std::get_if<EntryId>(&placed.role)) return EntryText(*entry);
   if (placed.kind == ControlKind::Frame) return FrameText(placed.name);
-  return {std::string(placed.caption), {}};
+  return {ShownCaption(placed.caption), {}};
 }
 
 }  // namespace tarnix

@@ -17,7 +17,8 @@ struct AccessibleText {
 // front ends. An entry is named by its format and field from the format
 // table ("WG26 card number") and described by the range a write accepts
 // there ("0~65535"), in the words of the range message; a frame by what it
-// groups, as it shows no caption; everything else by its caption.
+// groups, as it shows no caption; everything else by its caption as shown.
+// A screen reader announces the access key apart, as the platform gives it.
 AccessibleText AccessibleTextOf(const PlacedControl& placed);
 
 }  // namespace tarnix

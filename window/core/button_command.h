@@ -25,6 +25,10 @@ class ButtonCommands {
   ButtonCommands& operator=(const ButtonCommands&) = delete;
 
   void Press(ButtonId button);
+  // Whether a command is running: a front end drops the press that would
+  // begin a click then too, as a press handled during the command and let go
+  // after it would otherwise click once it has ended.
+  bool Running() const { return running_; }
 
  private:
   CardDesk& desk_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -66,6 +67,12 @@ const PlacedControl& ControlFor(const ControlRole& role);
 // and then the right one (WG31 to WG26), each option followed by its
 // entries, then the check boxes and the buttons as laid out.
 std::vector<const PlacedControl*> TabOrder();
+
+// A caption marks its access key with an "&" before it: Alt and that key
+// press the control, and each platform underlines it as it does. The caption
+// as shown leaves the mark out; the key is upper case, or 0 for none.
+std::string ShownCaption(std::string_view caption);
+char AccessKeyOf(std::string_view caption);
 
 // The option selected when the window opens.
 inline constexpr FormatIndex kInitialFormat = 0;

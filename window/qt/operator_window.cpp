@@ -48,7 +48,8 @@ OperatorWindow::OperatorWindow(CardDesk& desk, QWidget* parent)
     : QWidget(parent),
       commands_(desk, *this),
       formatOptions_(new QButtonGroup(this)),
-      heldKeys_(new HeldKeyFilter(this)) {
+      heldKeys_(new HeldKeyFilter(this)),
+      commandButtons_(new CommandButtonFilter([this] { return commands_.Running(); }, this)) {
   // Once in the process, before a screen reader first asks for the window.
   static const bool exposedAsWindow = (QAccessible::installFactory(AccessibleOperatorWindow), true);
   Q_UNUSED(exposedAsWindow)
@@ -76,6 +77,7 @@ void OperatorWindow::CreateControls() {
     control->setGeometry(LogicalGeometry(placed));
     if (placed.fontPoints > 0) control->setFont(ControlFont(placed));
     SetAccessibleText(control, placed);
+    if (control->focusPolicy() != Qt::NoFocus) control->installEventFilter(heldKeys_);
     if (placed.kind == ControlKind::Frame) containers[placed.name] = control;
   }
 }
@@ -105,7 +107,6 @@ QWidget* OperatorWindow::NewControl(const PlacedControl& placed, QWidget* contai
           },
           [&](CheckBoxId box) -> QWidget* {
             auto* check = new QCheckBox(caption, container);
-            check->installEventFilter(heldKeys_);
             checkBoxes_.at(static_cast<std::size_t>(box)) = check;
             return check;
           },
@@ -114,7 +115,7 @@ QWidget* OperatorWindow::NewControl(const PlacedControl& placed, QWidget* contai
             // Pressed with Space, as Qt presses a button outside a dialog;
             // Enter would press it at every repeat of a held key.
             button->setAutoDefault(false);
-            button->installEventFilter(heldKeys_);
+            button->installEventFilter(commandButtons_);
             connect(button, &QPushButton::clicked, this, [this, id] { commands_.Press(id); });
             buttons_.at(static_cast<std::size_t>(id)) = button;
             return button;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "button_command.h"
+#include "command_button_filter.h"
 #include "control_look.h"
 #include "held_key_filter.h"
 #include "card_commands.h"
@@ -56,6 +57,7 @@ class OperatorWindow : public QWidget, public WindowControls {
   ButtonCommands commands_;
   QButtonGroup* formatOptions_;
   HeldKeyFilter* heldKeys_;
+  CommandButtonFilter* commandButtons_;
   std::array<QAbstractButton*, kFormatCount> options_{};
   std::array<QLineEdit*, kEntryCount> entries_{};
   std::array<QAbstractButton*, kCheckBoxCount> checkBoxes_{};

@@ -39,6 +39,9 @@ AccessibleAnnotations::~AccessibleAnnotations() {
 void AccessibleAnnotations::Annotate(HWND control, const AccessibleText& text) {
   annotations_.push_back({control, text});
   SetWindowSubclass(control, &WatchControl, kWatchId, reinterpret_cast<DWORD_PTR>(this));
+  // A client that asked while the window was still being made has the
+  // service running already: this control is annotated as it is made.
+  if (services_ != nullptr) MakeOne(annotations_.back());
 }
 
 LRESULT CALLBACK AccessibleAnnotations::WatchControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
@@ -55,7 +58,7 @@ void AccessibleAnnotations::MakeAll() {
   // Once; making them may itself ask the controls.
   if (asked_) return;
   asked_ = true;
-  std::string failure;
+  SharedLibrary::Failure failure;
   com_ = SharedLibrary::Open("ole32.dll", failure);
   if (!com_) return;
   // COM's own state outlives the calls into it; it stays loaded.
@@ -74,22 +77,28 @@ void AccessibleAnnotations::MakeAll() {
     Release();
     return;
   }
-  for (const auto& [control, text] : annotations_) {
-    if (!IsWindow(control)) continue;
-    const HRESULT named = services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
-                                                    Utf8ToWide(text.name).c_str());
-    if (named == E_NOTIMPL) {
-      // A service with nothing behind it (Wine's).
-      Release();
-      return;
-    }
-    bool annotated = SUCCEEDED(named);
-    if (!text.description.empty()) {
-      annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF,
-                                                       PROPID_ACC_DESCRIPTION, Utf8ToWide(text.description).c_str()));
-    }
-    if (annotated) annotated_.push_back(control);
+  for (const Annotation& annotation : annotations_) {
+    if (!MakeOne(annotation)) return;
   }
+}
+
+bool AccessibleAnnotations::MakeOne(const Annotation& annotation) {
+  const auto& [control, text] = annotation;
+  if (!IsWindow(control)) return true;
+  const HRESULT named =
+      services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, Utf8ToWide(text.name).c_str());
+  if (named == E_NOTIMPL) {
+    // A service with nothing behind it (Wine's).
+    Release();
+    return false;
+  }
+  bool annotated = SUCCEEDED(named);
+  if (!text.description.empty()) {
+    annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                                                     Utf8ToWide(text.description).c_str()));
+  }
+  if (annotated) annotated_.push_back(control);
+  return true;
 }
 
 void AccessibleAnnotations::Clear() {

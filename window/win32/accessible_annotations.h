@@ -24,7 +24,9 @@ class SharedLibrary;
 // pays for it. COM is then loaded at run time, so that the program imports
 // only what every Windows has. Where COM or the annotation service is
 // missing, or the service has nothing behind it, nothing is annotated and
-// the controls keep what the framework derives.
+// the controls keep what the framework derives. Once the service runs, a
+// control is annotated as it is made, as a client may ask before the
+// window is whole.
 class AccessibleAnnotations {
  public:
   AccessibleAnnotations();
@@ -48,6 +50,9 @@ class AccessibleAnnotations {
                                        DWORD_PTR self);
   // Loads COM and makes every annotation, the first time a client asks.
   void MakeAll();
+  // Makes one annotation through the running service; false where the
+  // service turned out to have nothing behind it, and was let go.
+  bool MakeOne(const Annotation& annotation);
   // Gives up the service and leaves COM, having taken back what it made.
   void Release();
 

@@ -1,5 +1,7 @@
 #include "operator_window.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -19,6 +21,8 @@ constexpr int kIconResource = 1;
 // Set in a key-down's lParam when the key was already down: a repeat of a
 // key held down.
 constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
+// The subclass of Read and Write that keeps a click to one press.
+constexpr UINT_PTR kCommandButtonSubclass = 2;
 // WM_GETDPISCALEDSIZE of Windows 10 1703, which the headers declare only
 // for programs that need that version; older ones never send it.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
@@ -87,6 +91,9 @@ void OperatorWindow::CreateControls() {
     // Entries take text of any length.
     if (placed->kind == ControlKind::Entry) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     controls_[row] = control;
+    if (placed->kind == ControlKind::Button) {
+      SetWindowSubclass(control, &CommandButtonProcedure, kCommandButtonSubclass, reinterpret_cast<DWORD_PTR>(this));
+    }
     Keep(*placed, control);
     NameForScreenReaders(*placed, control);
   }
@@ -97,7 +104,7 @@ void OperatorWindow::CreateControls() {
 // description.
 void OperatorWindow::NameForScreenReaders(const PlacedControl& placed, HWND control) {
   const AccessibleText text = AccessibleTextOf(placed);
-  if (text.name != placed.caption || !text.description.empty()) annotations_.Annotate(control, text);
+  if (text.name != ShownCaption(placed.caption) || !text.description.empty()) annotations_.Annotate(control, text);
 }
 
 // Keeps the control by what it is for.
@@ -244,6 +251,26 @@ LRESULT OperatorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+LRESULT CALLBACK OperatorWindow::CommandButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                                       UINT_PTR, DWORD_PTR self) {
+  if (reinterpret_cast<const OperatorWindow*>(self)->IsDroppedPress(message, wParam)) return 0;
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(button, &CommandButtonProcedure, kCommandButtonSubclass);
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+
+// A push button takes the second press of a double click, which Windows
+// sends it as WM_LBUTTONDBLCLK, for a press like any other, so that its
+// release clicks again: it is dropped, and the system's double-click time
+// alone decides what is a second click. And a press that begins while a
+// command runs is dropped: the core drops a click during a command, but a
+// press handled then (the mouse's, or Space's, which clicks as it comes up)
+// and let go once the command has ended would click the button afterwards.
+bool OperatorWindow::IsDroppedPress(UINT message, WPARAM wParam) const {
+  if (message == WM_LBUTTONDBLCLK) return true;
+  const bool press = message == WM_LBUTTONDOWN || (message == WM_KEYDOWN && wParam == VK_SPACE);
+  return press && commands_.Running();
+}
+
 // A click or Space on a control: an option selects its format, a button
 // runs its command.
 void OperatorWindow::Pressed(const PlacedControl& placed) {
@@ -261,19 +288,31 @@ void OperatorWindow::HandleMessage(MSG& message) {
 }
 
 bool OperatorWindow::HandleKeyboard(MSG& message) {
-  if (message.message == WM_KEYDOWN && IsRepeatedPress(message)) return true;
+  const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  // The key of the last access key stays one press while it is held, Alt
+  // let go first or not: its repeats would otherwise type it into an entry.
+  if (message.message == WM_SYSKEYDOWN && (message.lParam & kKeyWasDown) == 0 && message.wParam != VK_MENU) {
+    accessKeyHeld_ = message.wParam;
+  } else if ((message.message == WM_KEYUP || message.message == WM_SYSKEYUP) && message.wParam == accessKeyHeld_) {
+    accessKeyHeld_ = 0;
+  }
+  if (keyDown && (message.lParam & kKeyWasDown) != 0 && message.wParam == accessKeyHeld_) return true;
+  if (keyDown && IsRepeatedPress(message)) return true;
   if (message.message == WM_KEYDOWN && MoveAmongOptions(message.hwnd, message.wParam)) return true;
   return IsDialogMessageW(window_, &message) != FALSE;
 }
 
-// Enter and Space press a button. Held down, the key repeats its key-down,
-// and the dialog keyboard presses the focused button again at each Enter,
-// issuing a card per repeat; Space presses as it comes up, so its repeats
-// only push the button in again. Neither is of use repeated, except typed
+// Enter and Space press a button, and an access key (Alt and a key, a
+// system key) the control its caption marks. Held down, the key repeats its
+// key-down, and the dialog keyboard presses the focused button again at each
+// Enter, and the access key's control at each of its repeats, issuing a card
+// per repeat; Space presses as it comes up, so its repeats only push the
+// button in again. None is of use repeated, except Enter and Space typed
 // into an entry.
 bool OperatorWindow::IsRepeatedPress(const MSG& message) const {
-  if (message.wParam != VK_RETURN && message.wParam != VK_SPACE) return false;
   if ((message.lParam & kKeyWasDown) == 0) return false;
+  if (message.message == WM_SYSKEYDOWN) return true;
+  if (message.wParam != VK_RETURN && message.wParam != VK_SPACE) return false;
   return std::ranges::find(entries_, message.hwnd) == entries_.end();
 }
 

@@ -66,6 +66,11 @@ class OperatorWindow : public WindowControls {
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Read's and Write's own messages, before the button's: a click on either
+  // is one press of it.
+  static LRESULT CALLBACK CommandButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                                 DWORD_PTR self);
+  bool IsDroppedPress(UINT message, WPARAM wParam) const;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void Keep(const PlacedControl& placed, HWND control);
@@ -100,6 +105,8 @@ class OperatorWindow : public WindowControls {
   Fonts fonts_;
   // The control that had the focus when the window last lost it.
   HWND focusBeforeDeactivation_ = nullptr;
+  // The key pressed last with Alt, while it is held down.
+  WPARAM accessKeyHeld_ = 0;
   // Whether closing the window ends the thread's message loop.
   bool endsLoopWhenClosed_ = false;
   MessageSink messageSink_;

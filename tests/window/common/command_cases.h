@@ -44,6 +44,9 @@ inline const Texts kZeroTexts = {
 // How often a key held down on a button repeats in a test: a key held for
 // two seconds repeats some fifty times.
 inline constexpr int kHeldKeyRepeats = 50;
+// An access key held down, its repeats coming in real time (a third of a
+// second), for a toolkit that clicks a moment after the key.
+inline constexpr int kHeldAccessKeyRepeats = 10;
 
 // The texts with the changes laid over them.
 inline Texts Over(Texts texts, const Texts& changes) {
@@ -200,6 +203,7 @@ struct ReaderFaultCase {
   std::vector<std::string> calls;
   Texts after;  // every entry afterwards
   std::string message;
+  bool add1 = true;
 };
 
 inline const std::vector<ReaderFaultCase> kReaderFaultCases = {
@@ -216,8 +220,15 @@ inline const std::vector<ReaderFaultCase> kReaderFaultCases = {
     // The card holds the number: the operator must hear that it was not
     // advanced, or the number may go onto a second card.
     {"write beep status above 16 bits", "cmdIDWrite", 0, 0, 65536, {"MF_Write", "ControlBuzzer"}, kInitialTexts,
-     "The card was written, but the number shown was not advanced. The reader library's ControlBuzzer returned "
-     "65536, which is not a valid status (it must lie within -32768..32767)."},
+     "The card was written, but the number shown was not advanced: step the card number on by hand before the next "
+     "card, or it would be issued twice. The reader library's ControlBuzzer returned 65536, which is not a valid "
+     "status (it must lie within -32768..32767)."},
+    // Without ADD 1 there is no number to step on.
+    {"write beep status above 16 bits, ADD 1 not ticked", "cmdIDWrite", 0, 0, 65536, {"MF_Write", "ControlBuzzer"},
+     kInitialTexts,
+     "The card was written and holds the number shown, but the reader did not beep. The reader library's "
+     "ControlBuzzer returned 65536, which is not a valid status (it must lie within -32768..32767).",
+     false},
 };
 
 // A card read and then written again goes unchanged onto the next card.
@@ -326,6 +337,41 @@ inline const std::vector<UnwritableRecordCase> kUnwritableRecordCases = {
        return folder / "card-record.csv";
      },
      "there is a folder of that name in its place"},
+};
+
+// Alt and a control's access key press it wherever the focus is: a button
+// runs its command, a box ticks, an option selects its format.
+struct AccessKeyCase {
+  const char* name;
+  char key;
+  const char* control;
+};
+
+inline const std::vector<AccessKeyCase> kAccessKeyCases = {
+    {"Alt+R Read", 'R', "cmdIDRead"}, {"Alt+W Write", 'W', "cmdIDWrite"}, {"Alt+A ADD 1", 'A', "chkIDADD1"},
+    {"Alt+L LOCK", 'L', "chkIDLOCK"}, {"Alt+6 WG26", '6', "optIDWG26"},   {"Alt+7 WG37", '7', "optIDWG37"},
+    {"Alt+8 WG28", '8', "optIDWG28"}, {"Alt+9 WG29", '9', "optIDWG29"},   {"Alt+0 WG30", '0', "optIDWG30"},
+    {"Alt+1 WG31", '1', "optIDWG31"}, {"Alt+2 WG32", '2', "optIDWG32"},   {"Alt+3 WG33", '3', "optIDWG33"},
+    {"Alt+4 WG34", '4', "optIDWG34"}, {"Alt+5 WG35", '5', "optIDWG35"},
+};
+
+// A double click on a button, as the system tells it: a click, then a
+// double click in place of the second press, and the release. It runs one
+// command, whether the first command has ended before the second press (a
+// quick reader) or the second press comes while the write runs and is let go
+// after it (a slow one). A click after the system's double-click time is a
+// click of its own, as the next card laid on the reader needs.
+struct DoubleClickCase {
+  const char* name;
+  const char* button;
+  bool slowReader;
+  std::vector<std::string> calls;
+};
+
+inline const std::vector<DoubleClickCase> kDoubleClickCases = {
+    {"Read, quick reader", "cmdIDRead", false, {"MF_Getsnr", "ControlBuzzer"}},
+    {"Write, quick reader", "cmdIDWrite", false, {"MF_Write", "ControlBuzzer"}},
+    {"Write, slow reader", "cmdIDWrite", true, {"MF_Write", "ControlBuzzer"}},
 };
 
 }  // namespace tarnix::cases

@@ -182,7 +182,7 @@ Findings FailedWriteIsReportedNotBeeped(int status) {
 template <typename Shown>
 Findings ReaderFaultEndsTheCommand(const ReaderFaultCase& c) {
   RecordingWindow<Shown> window;
-  window.shown.Click("chkIDADD1");
+  if (c.add1) window.shown.Click("chkIDADD1");
   window.reader().LayCard({0x00, 0x00, 0x05, 0x01, 0x02});
   window.reader().SetStatuses(c.getsnrStatus, c.writeStatus, c.beepStatus);
 
@@ -368,6 +368,124 @@ Findings CardTheRecordCannotHoldIsNotWritten(const UnwritableRecordCase& c) {
   if (std::filesystem::is_regular_file(record)) found.Equal("the record's bytes", FileBytes(record), before);
   std::error_code ignored;
   std::filesystem::permissions(record, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ignored);
+  return found;
+}
+
+// A press on Write that begins while MF_Write runs and is let go once the
+// command has ended, the mouse moved a little on the button meanwhile: the
+// operator pressed again on a slow reader. It writes no second card, and the
+// next press after it works.
+template <typename Shown>
+Findings PressHeldAcrossAWriteWritesOneCard() {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.reader().DuringWrite([&window, pressed = false]() mutable {
+    if (!std::exchange(pressed, true)) window.shown.PressLater("cmdIDWrite");
+  });
+
+  window.shown.Click("cmdIDWrite");
+  window.shown.Release("cmdIDWrite");
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00002"}}));
+
+  window.shown.Click("cmdIDWrite");
+  found.Equal("calls after the next press", window.reader().Calls().size(), std::size_t{4});
+  found.Equal("entries after the next press", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00003"}}));
+  return found;
+}
+
+// A double click on a button runs one command (see kDoubleClickCases).
+template <typename Shown>
+Findings DoubleClickRunsOneCommand(const DoubleClickCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.reader().LayCard({0x00, 0x00, 0x05, 0x01, 0x02});
+  if (c.slowReader) {
+    window.reader().DuringWrite([&window, &c, pressed = false]() mutable {
+      if (!std::exchange(pressed, true)) window.shown.PressLater(c.button, true);
+    });
+    window.shown.Click(c.button);
+    window.shown.Release(c.button);
+  } else {
+    window.shown.DoubleClick(c.button);
+  }
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), c.calls);
+  if (std::string(c.button) == "cmdIDWrite") {
+    found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00002"}}));
+  }
+  window.shown.Click(c.button);
+  found.Equal("calls after the next click", window.reader().Calls().size(), 2 * c.calls.size());
+  return found;
+}
+
+// Each access key, pressed while an entry has the focus (Shown::AccessKey
+// sends it as the platform does), works its control and nothing else.
+template <typename Shown>
+Findings AccessKeyPressesItsControl(const AccessKeyCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.Click("optIDWG27");
+  window.shown.Type("txtIDWG27", "00000005");
+  window.reader().LayCard({0x00, 0x00, 0x05, 0x01, 0x02});
+  const WindowState before = window.shown.State();
+
+  window.shown.AccessKey(c.key);
+
+  Findings found;
+  const std::string control = c.control;
+  if (control == "cmdIDRead") {
+    found.Equal("calls", window.reader().CallNames(), Names{"MF_Getsnr", "ControlBuzzer"});
+    found.Equal("the window", window.shown.State(),
+                With(before, {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}, "optIDWG26"));
+  } else if (control == "cmdIDWrite") {
+    found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+    found.Equal("the block's number", Buffer(window.reader().Calls()[0], 0, 6),
+                Bytes{0x04, 0x10, 0x00, 0x00, 0x00, 0x05});
+    found.Equal("the window", window.shown.State(), before);
+  } else {
+    found.Equal("calls", window.reader().CallNames(), Names{});
+    WindowState expected = control.starts_with("optID") ? With(before, {}, c.control) : before;
+    if (control.starts_with("chkID")) expected.checked.insert(control);
+    found.Equal("the window", window.shown.State(), expected);
+  }
+  found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+  return found;
+}
+
+// Alt+W held down, the focus in an entry, writes one card and moves the
+// number on once, as Write's other keys do.
+template <typename Shown>
+Findings HeldAccessKeyWritesOneCard() {
+  RecordingWindow<Shown> window;
+  window.shown.Click("chkIDADD1");
+  window.shown.Type("txtIDB1B0", "00100");
+
+  window.shown.HoldAccessKey("txtIDB1B0", 'W', kHeldAccessKeyRepeats);
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00101"}}));
+  return found;
+}
+
+// Only the keys that press are kept from repeating: Tab held down moves on
+// at each repeat, over the boxes and buttons as over the entries, and
+// presses nothing.
+template <typename Shown, typename Key>
+Findings HeldTabMovesOnAtEachRepeat(Key tab) {
+  RecordingWindow<Shown> window;
+  window.shown.Type("txtIDB1B0", "00100");
+
+  // To ADD 1, then LOCK, Read and Write.
+  window.shown.HoldKey("txtIDB1B0", tab, 3);
+
+  Findings found;
+  found.Equal("focus", window.shown.Focused(), std::string("cmdIDWrite"));
+  found.Equal("calls", window.reader().CallNames(), Names{});
+  found.True("ADD 1 not ticked", !window.shown.IsChecked("chkIDADD1"));
   return found;
 }
 

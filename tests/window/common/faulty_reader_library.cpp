@@ -5,6 +5,8 @@
 //   FAULTY_READER_FIRST_STATUS=n    its first call, whichever entry point,
 //                                   returns n and writes no card
 //   FAULTY_READER_WITHOUT_MF_WRITE  it lacks the entry point MF_Write
+//   FAULTY_READER_NEEDS_A_LIBRARY   it needs another library to load
+//                                   (faulty_reader_dependency.cpp)
 
 #include <algorithm>
 #include <array>
@@ -71,7 +73,14 @@ int TARNIX_READER_CALL MF_Write(unsigned char /*mode*/, unsigned char /*blocks*/
 }
 #endif
 
+#if defined(FAULTY_READER_NEEDS_A_LIBRARY)
+int FaultyReaderDependency();
+#endif
+
 int TARNIX_READER_CALL ControlBuzzer(unsigned char /*first*/, unsigned char /*second*/, unsigned char* buffer) {
+#if defined(FAULTY_READER_NEEDS_A_LIBRARY)
+  FaultyReaderDependency();
+#endif
   Scribble(buffer, kBodySize);
   return Fault().value_or(SimulatedCard::kDone);
 }

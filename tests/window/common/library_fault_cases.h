@@ -29,6 +29,13 @@ inline std::filesystem::path FaultyLibrary(const std::string& fault) {
 inline const std::string kNoFile = "no file";
 inline const std::string kNotALibrary = "not a library";
 inline const std::string kOtherWidth = "other width";
+// The library without a fault, cut short past its headers.
+inline const std::string kCutShort = "cut short";
+// A library that needs another, which is not there.
+inline const std::string kNeedsLibrary = "needs_library";
+inline std::filesystem::path NeededLibrary() {
+  return (ProgramFolder() / FAULTY_READER_LIBRARIES / "dependency" / READER_DEPENDENCY_FILE_NAME).make_preferred();
+}
 // The library without a fault; it still scribbles over its buffers.
 inline const std::string kScribbling = "scribbling";
 
@@ -53,14 +60,18 @@ enum class Outcome {
 struct LibraryFaultCase {
   std::string name;
   const char* button;
-  std::string library;  // a faulty library, kNoFile, kNotALibrary or kOtherWidth
+  std::string library;  // a faulty library, kNoFile, kNotALibrary, kOtherWidth or kCutShort
   Outcome outcome;
   // Parts of the message; "{path}" stands for the library's path.
   std::vector<std::string> saying;
-  // How the fault goes: a good library is put in the folder, or the one
-  // bound fails only its first call (and, loaded, could not be replaced on
-  // Windows).
-  bool replaced;
+  // How the fault goes.
+  enum class Remedy {
+    PutAGoodLibrary,       // in place of what lies in the folder
+    PutTheLibraryItNeeds,  // beside it (Wine keeps a library whose import failed open)
+    // The library bound fails only its first call (and, loaded, could not be
+    // replaced on Windows).
+    None,
+  } remedy;
 };
 
 inline std::vector<LibraryFaultCase> LibraryFaultCases() {
@@ -68,8 +79,12 @@ inline std::vector<LibraryFaultCase> LibraryFaultCases() {
   const auto add = [&cases](const char* button, const std::string& library, Outcome outcome,
                             std::vector<std::string> saying) {
     // A library of which nothing was bound is let go, so it can be replaced.
-    const bool replaced = !library.starts_with("status_") && outcome != Outcome::CardShown;
-    cases.push_back({std::string(button) + ", " + library, button, library, outcome, std::move(saying), replaced});
+    using enum LibraryFaultCase::Remedy;
+    const LibraryFaultCase::Remedy remedy = library == kNeedsLibrary ? PutTheLibraryItNeeds
+                                            : library.starts_with("status_") || outcome == Outcome::CardShown
+                                                ? None
+                                                : PutAGoodLibrary;
+    cases.push_back({std::string(button) + ", " + library, button, library, outcome, std::move(saying), remedy});
   };
   for (const char* button : {"cmdIDRead", "cmdIDWrite"}) {
     const bool read = std::string(button) == "cmdIDRead";
@@ -83,6 +98,22 @@ inline std::vector<LibraryFaultCase> LibraryFaultCases() {
         {"could not be loaded", "{path} is a " + other + "-bit library; this program is " + own +
                                     "-bit and needs the reader vendor's " + own + "-bit " + READER_LIBRARY_FILE_NAME +
                                     "."});
+    add(button, kCutShort, Outcome::Error,
+        {"could not be loaded", "{path} is damaged: it begins as a library but is cut short. Put the reader "
+                                "vendor's " + std::string(READER_LIBRARY_FILE_NAME) + " there again."});
+    // Windows does not say which library is missing; the Linux loader does.
+#if defined(_WIN32)
+    const std::string missing = "a library it needs is missing. Install the reader vendor's software again, or "
+                                "put the libraries that came with " + std::string(READER_LIBRARY_FILE_NAME) +
+                                " beside it.";
+#else
+    const std::string needed = READER_DEPENDENCY_FILE_NAME;
+    const std::string missing = "the library it needs, " + needed + ", is missing. Install " + needed +
+                                ", or the reader vendor's software again.";
+#endif
+    // Once loaded, the library it needs answers for its name in the whole
+    // process: a single case.
+    if (!read) add(button, kNeedsLibrary, Outcome::Error, {"could not be loaded", "{path} is there, but " + missing});
     // Each entry point is bound at its own first call: Read needs no MF_Write.
     if (read) {
       add(button, "without_MF_Write", Outcome::CardShown, {});
@@ -133,6 +164,8 @@ struct WindowOnReaderFolder {
       folder.PutNotALibrary();
     } else if (library == kOtherWidth) {
       folder.Put(ProgramFolder() / OTHER_WIDTH_READER);
+    } else if (library == kCutShort) {
+      folder.PutCutShort(FaultyLibrary(kScribbling), 1024);
     } else {
       folder.Put(FaultyLibrary(library));
     }
@@ -223,9 +256,10 @@ Findings FaultEndsTheCommandWithAMessage(const LibraryFaultCase& c) {
     }
   }
 
-  // The fault is gone: a good library lies in the folder, or the one bound
-  // has had its one failed call.
-  if (c.replaced) reader.Put(kScribbling);
+  // The fault is gone: a good library lies in the folder, or the library
+  // it needs beside it, or the one bound has had its one failed call.
+  if (c.remedy == LibraryFaultCase::Remedy::PutAGoodLibrary) reader.Put(kScribbling);
+  if (c.remedy == LibraryFaultCase::Remedy::PutTheLibraryItNeeds) reader.folder.PutBeside(NeededLibrary());
   const std::size_t messages = shown.messages.size();
   shown.Click(c.button);
   const bool read = std::string(c.button) == "cmdIDRead";

@@ -27,6 +27,15 @@ class ReaderFolder {
     Remove();
     std::filesystem::copy_file(library, Path());
   }
+  // Puts a copy of another file beside the library, under its own name.
+  void PutBeside(const std::filesystem::path& file) const {
+    std::filesystem::copy_file(file, folder_.path() / file.filename());
+  }
+  // Puts there the first size bytes of the library, as a copy that stopped.
+  void PutCutShort(const std::filesystem::path& library, std::uintmax_t size) const {
+    Put(library);
+    std::filesystem::resize_file(Path(), size);
+  }
   // Puts a file there that is no library at all.
   void PutNotALibrary() const {
     Remove();

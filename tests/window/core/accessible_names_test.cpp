@@ -38,7 +38,9 @@ TEST(AccessibleNames, NameAndDescriptionOfEachKindOfControl) {
       {"txtIDWG36", "WG36 number", "0~34359738367"},
       {"txtIDWG371", "WG37 facility", "0~65535"},
       {"txtIDWG372", "WG37 card number", "0~524287"},
+      // By the caption as shown, without the mark of its access key.
       {"optIDWG31", "WG31", ""},
+      {"optIDWG27", "WG27", ""},
       {"chkIDADD1", "ADD 1", ""},
       {"cmdIDWrite", "Write", ""},
       {"Label1", "0~255", ""},

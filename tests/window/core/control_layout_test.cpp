@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ TEST(ControlLayout, EveryRoleIsTheControlOfThatName) {
           using Role = std::decay_t<decltype(role)>;
           if constexpr (std::is_same_v<Role, FormatOption>) {
             EXPECT_EQ(placed.kind, ControlKind::Option);
-            EXPECT_EQ(placed.caption, FormatAt(role.format).name);
+            EXPECT_EQ(ShownCaption(placed.caption), FormatAt(role.format).name);
             EXPECT_EQ(Str(placed.name), "optID" + Str(FormatAt(role.format).name));
           } else if constexpr (std::is_same_v<Role, EntryId>) {
             EXPECT_EQ(placed.kind, ControlKind::Entry);
@@ -45,8 +46,35 @@ TEST(ControlLayout, EveryRoleIsTheControlOfThatName) {
   EXPECT_EQ(roles.size(), kFormatCount + kEntryCount + kCheckBoxCount + kButtonCount);
   EXPECT_EQ(ControlFor(CheckBoxId::chkIDADD1).name, "chkIDADD1");
   EXPECT_EQ(ControlFor(CheckBoxId::chkIDLOCK).name, "chkIDLOCK");
-  EXPECT_EQ(ControlFor(ButtonId::cmdIDRead).caption, "Read");
-  EXPECT_EQ(ControlFor(ButtonId::cmdIDWrite).caption, "Write");
+  EXPECT_EQ(ShownCaption(ControlFor(ButtonId::cmdIDRead).caption), "Read");
+  EXPECT_EQ(ShownCaption(ControlFor(ButtonId::cmdIDWrite).caption), "Write");
+}
+
+// Alt and a key press one control only: every key the captions mark is a
+// letter or digit of the caption as shown, and no two controls share one.
+// The buttons and boxes each have one, and every option whose last digit
+// no other option shares.
+TEST(ControlLayout, AccessKeysAreTheirCaptionsOwnAndNeverShared) {
+  const std::map<std::string, char> expected = {
+      {"cmdIDRead", 'R'}, {"cmdIDWrite", 'W'}, {"chkIDADD1", 'A'}, {"chkIDLOCK", 'L'},
+      {"optIDWG26", '6'}, {"optIDWG28", '8'},  {"optIDWG29", '9'}, {"optIDWG30", '0'},
+      {"optIDWG31", '1'}, {"optIDWG32", '2'},  {"optIDWG33", '3'}, {"optIDWG34", '4'},
+      {"optIDWG35", '5'}, {"optIDWG37", '7'},
+  };
+  std::map<std::string, char> keys;
+  std::set<char> used;
+  for (const PlacedControl& placed : ControlLayout()) {
+    const char key = AccessKeyOf(placed.caption);
+    if (key == 0) continue;
+    keys[Str(placed.name)] = key;
+    EXPECT_TRUE(used.insert(key).second) << placed.name << " shares Alt+" << key;
+    EXPECT_NE(ShownCaption(placed.caption).find(key), std::string::npos) << placed.name;
+  }
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(ShownCaption("WG2&6"), "WG26");
+  EXPECT_EQ(AccessKeyOf("&ADD 1"), 'A');
+  EXPECT_EQ(AccessKeyOf("&read"), 'R');
+  EXPECT_EQ(AccessKeyOf("WG27"), 0);
 }
 
 TEST(ControlLayout, ContainersComeBeforeWhatTheyHold) {

@@ -3,6 +3,8 @@
 // which Qt takes for new presses whenever it handles the release before the
 // press has reached it. Run on a private X server (see CMakeLists.txt).
 
+#include <set>
+
 #include <QEventLoop>
 #include <QProcess>
 #include <QTest>
@@ -15,16 +17,25 @@ using namespace tarnix::cases;
 
 namespace {
 
-// Counts the presses of a key that reach a control, repeats included.
+// Counts the presses of the key held, repeats included, by their time
+// stamps: each reaches the focused control, and the controls it is passed on
+// to, as a key press or as the question whether it is an access key.
 class PressCounter : public QObject {
  public:
-  int presses = 0;
+  int presses() const { return static_cast<int>(stamps_.size()); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) ++presses;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if (key->key() != Qt::Key_Alt) stamps_.insert(key->timestamp());
+    }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  std::set<quint64> stamps_;
 };
 
 // The window whose keys come from the X server: held down there by xdotool
@@ -34,12 +45,24 @@ struct ShownOnXServer : ShownWindow {
 
   void HoldKey(const std::string& name, Qt::Key key, int repeats) {
     QVERIFY2(key == Qt::Key_Space, "only Space is held here");
+    Hold(Find(Str(name)), {"keydown", "space"}, {"keyup", "space"}, repeats);
+  }
+
+  // Alt and the key held down on the control; Alt let go a moment before
+  // the key, which repeats on meanwhile.
+  void HoldAccessKey(const std::string& name, char key, int repeats) {
+    const QString letter = QString(QChar(key)).toLower();
+    Hold(Find(Str(name)), {"keydown", "alt+" + letter}, {"keyup", "alt", "sleep", "0.1", "keyup", letter}, repeats);
+  }
+
+  // Keys held down on the control, pressed and let go by the xdotool
+  // commands given.
+  void Hold(QWidget* control, const QStringList& press, const QStringList& letGo, int repeats) {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QWidget* control = Find(Str(name));
     control->setFocus(Qt::TabFocusReason);
     PressCounter counter;
-    control->installEventFilter(&counter);
+    QApplication::instance()->installEventFilter(&counter);
 
     // The server repeats a held key every 25 ms after 200 ms.
     QCOMPARE(QProcess::execute(QStringLiteral("xset"), {"r", "rate", "200", "40"}), 0);
@@ -48,16 +71,16 @@ struct ShownOnXServer : ShownWindow {
     QProcess xdotool;
     QEventLoop loop;
     QObject::connect(&xdotool, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
-    xdotool.start(QStringLiteral("xdotool"),
-                  {"keydown", "space", "sleep", QString::number(seconds), "keyup", "space"});
+    xdotool.start(QStringLiteral("xdotool"), press + QStringList{"sleep", QString::number(seconds)} + letGo);
     QVERIFY2(xdotool.waitForStarted(), "xdotool did not start");
     loop.exec();
     QCOMPARE(xdotool.exitCode(), 0);
-    QTest::qWait(200);  // what the server sent last
+    QTest::qWait(300);  // what the server sent last, and the click Qt makes a moment after an access key
+    QApplication::instance()->removeEventFilter(&counter);
 
     // Else the test proves nothing.
-    QVERIFY2(counter.presses > repeats / 2,
-             qPrintable(QStringLiteral("the server repeated the key only %1 times").arg(counter.presses - 1)));
+    QVERIFY2(counter.presses() > repeats / 2,
+             qPrintable(QStringLiteral("the server repeated the key only %1 times").arg(counter.presses() - 1)));
   }
 };
 
@@ -68,6 +91,7 @@ class HeldKeyTest : public QObject {
 
  private slots:
   void heldSpaceWritesOneCard() { VERIFY_NO_FINDINGS(HeldKeyWritesOneCard<ShownOnXServer>(Qt::Key_Space)); }
+  void heldAltWWritesOneCard() { VERIFY_NO_FINDINGS(HeldAccessKeyWritesOneCard<ShownOnXServer>()); }
 };
 
 TARNIX_WINDOW_TEST_MAIN(HeldKeyTest)

@@ -37,6 +37,18 @@ ENTRIES = {
     "WG37 card number": "0~524287",
 }
 
+# The access key a screen reader announces for each control that has one,
+# by role and name; WG27 and WG36 have none.
+ACCESS_KEYS = {
+    ("push button", "Read"): "Alt+R",
+    ("push button", "Write"): "Alt+W",
+    ("check box", "ADD 1"): "Alt+A",
+    ("check box", "LOCK"): "Alt+L",
+    **{("radio button", f"WG{bits}"): f"Alt+{bits % 10}" for bits in (26, 28, 29, 30, 31, 32, 33, 34, 35, 37)},
+    ("radio button", "WG27"): "",
+    ("radio button", "WG36"): "",
+}
+
 # One round of Tab through the window as announced, role and name: down the
 # left column of formats and then the right, then the boxes and buttons.
 # Options are left out: which of them Tab stops at is the keyboard's matter.
@@ -191,6 +203,14 @@ class ScreenReaderView(unittest.TestCase):
         entries = {node.get_name(): node.get_description()
                    for node in descendants(self.program.window) if node.get_role() == Atspi.Role.TEXT}
         self.assertEqual(entries, ENTRIES)
+
+    def test_each_access_key_is_announced_with_its_control(self):
+        """Orca reads a control's access key as the key binding of its first
+        action; its name is the caption as shown, without the mark."""
+        announced = {(node.get_role_name(), node.get_name()): node.get_key_binding(0)
+                     for node in descendants(self.program.window)
+                     if node.get_role() in (Atspi.Role.PUSH_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON)}
+        self.assertEqual(announced, ACCESS_KEYS)
 
     def test_the_frames_are_groups_named_for_what_they_hold(self):
         groups = {}

@@ -76,29 +76,104 @@ struct ShownWindow {
     }
   }
 
+  // A press of the mouse on the control that waits in the queue, as one
+  // made while the window did not respond; with doubleClick, the second
+  // press of a double click, which Qt hands a widget as a double click.
+  void PressLater(const std::string& name, bool doubleClick = false) {
+    QWidget* control = Find(Str(name));
+    const QPointF inside(control->width() / 2, control->height() / 2);
+    const QEvent::Type type = doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+    QCoreApplication::postEvent(control, new QMouseEvent(type, inside, control->mapToGlobal(inside.toPoint()),
+                                                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  }
+
+  // The mouse held down on the control moved a little within it, then let
+  // go; handled now.
+  void Release(const std::string& name) {
+    QWidget* control = Find(Str(name));
+    const QPointF moved(control->width() / 2 + 2, control->height() / 2);
+    const QPointF global = control->mapToGlobal(moved.toPoint());
+    QMouseEvent move(QEvent::MouseMove, moved, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, moved, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+    QCoreApplication::processEvents();
+  }
+
+  // A double click on the control as the window system makes it: two
+  // clicks on the same place within the double-click time, which Qt, not
+  // the test, turns into a click and a double click, each handled as it
+  // comes.
+  void DoubleClick(const std::string& name) {
+    QWidget* control = Find(Str(name));
+    const QPoint inWindow = control->mapTo(&window, QPoint(control->width() / 2, control->height() / 2));
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QCoreApplication::processEvents();
+  }
+
+  // Alt and the key pressed and let go in the active window, wherever the
+  // focus is; then the moment Qt takes to click a button for an access key.
+  void AccessKey(char key) {
+    Activate();
+    QTest::keyClick(FocusOrWindow(), static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTest::qWait(kAccessKeyClickMs);
+  }
+
+  // Alt and the key held down on the control, the key repeating as HoldKey
+  // sends it; Alt let go a moment before the key, as a hand may, the key
+  // still repeating.
+  void HoldAccessKey(const std::string& name, char key, int repeats) {
+    Activate();
+    HoldKey(Find(Str(name)), static_cast<Qt::Key>(key), repeats, Qt::AltModifier, repeats - 2);
+    QTest::qWait(kAccessKeyClickMs);
+  }
+
   // The key held down on the control, as an X server sends it when the
   // program has not asked it to mark repeats: a press, then for each repeat
   // a release and a press with one time stamp, then the release. Qt
   // recognises some such pairs as repeats, but not those whose press has not
   // reached it as it handles the release; here every other one.
-  void HoldKey(const std::string& name, Qt::Key key, int repeats) {
-    QWidget* control = Find(Str(name));
+  // Each goes to the control that has the focus then, as a key moving the
+  // focus moves on; the repeats come in real time, 33 ms apart.
+  void HoldKey(const std::string& name, Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    HoldKey(Find(Str(name)), key, repeats, modifiers);
+  }
+  // The modifiers are held for the first modifiedRepeats repeats only.
+  void HoldKey(QWidget* control, Qt::Key key, int repeats, Qt::KeyboardModifiers modifiers, int modifiedRepeats = -1) {
     control->setFocus(Qt::TabFocusReason);
     quint64 time = 100000;
-    const auto send = [control, key](QEvent::Type type, quint64 at, bool recognised) {
-      QKeyEvent event(type, key, Qt::NoModifier, QStringLiteral(" "), recognised);
+    // What the key types: a tab, a blank, a letter.
+    const QString text =
+        key == Qt::Key_Tab ? QStringLiteral("\t") : QString(QChar(static_cast<char16_t>(key))).toLower();
+    Qt::KeyboardModifiers held = modifiers;
+    const auto send = [this, key, &held, &text](QEvent::Type type, quint64 at, bool recognised) {
+      QKeyEvent event(type, key, held, text, recognised);
       event.setTimestamp(at);
-      QApplication::sendEvent(control, &event);
+      QWidget* focus = QApplication::focusWidget();
+      QApplication::sendEvent(focus != nullptr ? focus : &window, &event);
     };
     send(QEvent::KeyPress, time, false);
     for (int repeat = 0; repeat < repeats; ++repeat) {
       time += repeat == 0 ? 500 : 33;
+      QTest::qWait(33);
+      if (repeat == modifiedRepeats) held = Qt::NoModifier;
       const bool recognised = repeat % 2 == 1;
       send(QEvent::KeyRelease, time, recognised);
       send(QEvent::KeyPress, time, recognised);
     }
     send(QEvent::KeyRelease, time + 20, false);
   }
+
+  void Activate() {
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) qFatal("the window did not become active");
+  }
+  QWidget* FocusOrWindow() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : &window;
+  }
+  // Qt clicks a button for its access key a tenth of a second after the key.
+  static constexpr int kAccessKeyClickMs = 200;
 
   void Type(const std::string& entry, const std::string& text) {
     auto* edit = Find<QLineEdit>(Str(entry));

@@ -99,6 +99,22 @@ class WindowCommandsTest : public QObject {
     VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>(c));
   }
 
+  void pressHeldAcrossAWriteWritesOneCard() { VERIFY_NO_FINDINGS(PressHeldAcrossAWriteWritesOneCard<ShownWindow>()); }
+
+  void doubleClickRunsOneCommand_data() { AddRows(kDoubleClickCases); }
+  void doubleClickRunsOneCommand() {
+    VERIFY_NO_FINDINGS(DoubleClickRunsOneCommand<ShownWindow>(CurrentCase(kDoubleClickCases)));
+  }
+
+  void accessKeyPressesItsControl_data() { AddRows(kAccessKeyCases); }
+  void accessKeyPressesItsControl() {
+    VERIFY_NO_FINDINGS(AccessKeyPressesItsControl<ShownWindow>(CurrentCase(kAccessKeyCases)));
+  }
+
+  void heldAccessKeyWritesOneCard() { VERIFY_NO_FINDINGS(HeldAccessKeyWritesOneCard<ShownWindow>()); }
+
+  void heldTabMovesOnAtEachRepeat() { VERIFY_NO_FINDINGS(HeldTabMovesOnAtEachRepeat<ShownWindow>(Qt::Key_Tab)); }
+
   void readThenWriteCopiesTheCard_data() {
     AddRows(kCopiedCards, [](const auto& copied) { return std::string(copied.first); });
   }

@@ -139,7 +139,8 @@ class WindowLayoutTest : public QObject {
     const QWidget* control = shown.Find(Str(placed.name));
     const QFontMetrics metrics(control->font());
     const QRect area = TextArea(control);
-    const QString text = TextOf(control);
+    // As drawn: without the mark of the access key, which is underlined.
+    const QString text = Str(ShownCaption(TextOf(control).toStdString()));
     QVERIFY2(metrics.horizontalAdvance(text) <= area.width(),
              qPrintable(QString("\"%1\" needs %2 px, has %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(area.width())));
     QVERIFY2(metrics.height() <= area.height(),
@@ -150,7 +151,7 @@ class WindowLayoutTest : public QObject {
     ShownWindow shown;
     for (const WiegandFormat& format : WiegandFormats()) {
       const auto* option = shown.Find<QRadioButton>("optID" + Str(format.name));
-      QCOMPARE(option->text(), Str(format.name));
+      QCOMPARE(Str(ShownCaption(option->text().toStdString())), Str(format.name));
       QCOMPARE(option->isChecked(), format.name == "WG26");
     }
     QVERIFY(!shown.Find<QCheckBox>("chkIDADD1")->isChecked());

@@ -130,6 +130,37 @@ TEST_F(AccessibleNamesTest, EveryControlThatTakesTheFocusHasANameOfItsOwn) {
   EXPECT_EQ(names.size(), TabOrder().size());
 }
 
+// The control's access key as the framework gives it, from the "&" in its
+// caption; empty for none.
+std::string ReadKeyboardShortcut(HWND control) {
+  Held<IAccessible> object;
+  if (FAILED(AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
+                                        reinterpret_cast<void**>(object.Receive())))) {
+    ADD_FAILURE() << "no accessible object for the control";
+    return {};
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR shortcut = nullptr;
+  return SUCCEEDED(object->get_accKeyboardShortcut(self, &shortcut)) ? Take(shortcut) : std::string();
+}
+
+// A screen reader announces each control's access key, and its name as the
+// caption shows, without the mark.
+TEST_F(AccessibleNamesTest, EachAccessKeyIsAnnouncedWithItsControl) {
+  const std::map<std::string, std::pair<std::string, std::string>> expected = {
+      {"cmdIDRead", {"Read", "Alt+R"}}, {"cmdIDWrite", {"Write", "Alt+W"}}, {"chkIDADD1", {"ADD 1", "Alt+A"}},
+      {"chkIDLOCK", {"LOCK", "Alt+L"}}, {"optIDWG26", {"WG26", "Alt+6"}},   {"optIDWG37", {"WG37", "Alt+7"}},
+      {"optIDWG30", {"WG30", "Alt+0"}}, {"optIDWG27", {"WG27", ""}},        {"optIDWG36", {"WG36", ""}},
+  };
+  for (const auto& [control, wanted] : expected) {
+    SCOPED_TRACE(control);
+    EXPECT_EQ(ReadWindow(shown->Find(control)).name, wanted.first);
+    EXPECT_EQ(ReadKeyboardShortcut(shown->Find(control)), wanted.second);
+  }
+}
+
 // As the operator tabs through the window, and when a range message sends
 // the focus back to the entry at fault, the screen reader hears each
 // control's name.
@@ -152,6 +183,115 @@ TEST_F(AccessibleNamesTest, EachMoveOfTheFocusAnnouncesWhatItReaches) {
   EXPECT_EQ(focusAnnouncements.back().name, "WG26 facility byte");
   EXPECT_EQ(focusAnnouncements.back().role, ROLE_SYSTEM_TEXT);
   UnhookWinEvent(hook);
+}
+
+// An annotation service of the test's own, in place of the system's for
+// this process (registered as its class object): it keeps the names and
+// descriptions given to each control, and so shows what the window
+// annotates where the system's service has nothing behind it, as Wine's.
+class RecordingAnnotationService : public IAccPropServices, public IClassFactory {
+ public:
+  std::map<HWND, std::wstring> names;
+  std::map<HWND, std::wstring> descriptions;
+
+  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IAccPropServices)) {
+      *object = static_cast<IAccPropServices*>(this);
+    } else if (IsEqualIID(iid, IID_IClassFactory)) {
+      *object = static_cast<IClassFactory*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return S_OK;
+  }
+  // Lives as long as the test that registers it.
+  ULONG WINAPI AddRef() override { return 2; }
+  ULONG WINAPI Release() override { return 1; }
+
+  HRESULT WINAPI CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    return outer != nullptr ? CLASS_E_NOAGGREGATION : QueryInterface(iid, object);
+  }
+  HRESULT WINAPI LockServer(BOOL) override { return S_OK; }
+
+  HRESULT WINAPI SetHwndPropStr(HWND hwnd, DWORD, DWORD, MSAAPROPID property, LPCWSTR text) override {
+    if (IsEqualGUID(property, PROPID_ACC_NAME)) names[hwnd] = text;
+    if (IsEqualGUID(property, PROPID_ACC_DESCRIPTION)) descriptions[hwnd] = text;
+    return S_OK;
+  }
+  HRESULT WINAPI ClearHwndProps(HWND hwnd, DWORD, DWORD, const MSAAPROPID*, int) override {
+    names.erase(hwnd);
+    descriptions.erase(hwnd);
+    return S_OK;
+  }
+  HRESULT WINAPI SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT WINAPI ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT WINAPI ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override { return E_NOTIMPL; }
+  HRESULT WINAPI DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT WINAPI SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT WINAPI ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+  HRESULT WINAPI ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override { return E_NOTIMPL; }
+  HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override { return E_NOTIMPL; }
+};
+
+// A client that asks for the controls' objects while the window is being
+// made, as one may that watches every window created: when the window makes
+// its fourth control (the first entry has been made, and the label before
+// the next), each control there so far is asked.
+bool askedWhileMaking = false;
+LRESULT CALLBACK AskWhileMaking(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && !askedWhileMaking) {
+    HWND parent = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs->hwndParent;
+    std::vector<HWND> made;
+    for (HWND child = parent != nullptr ? GetWindow(parent, GW_CHILD) : nullptr; child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      if (child != reinterpret_cast<HWND>(wParam)) made.push_back(child);
+    }
+    if (made.size() >= 3) {
+      askedWhileMaking = true;
+      for (HWND control : made) SendMessageW(control, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Every control that needs an annotation gets it, even where a client asked
+// before the window was whole: the later controls as they are made.
+TEST(AccessibleAnnotationsTest, EveryControlIsAnnotatedThoughAClientAskedWhileTheWindowWasMade) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  RecordingAnnotationService service;
+  DWORD registration = 0;
+  ASSERT_TRUE(SUCCEEDED(CoRegisterClassObject(CLSID_AccPropServices, static_cast<IClassFactory*>(&service),
+                                              CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration)));
+  askedWhileMaking = false;
+  HHOOK hook = SetWindowsHookExW(WH_CBT, AskWhileMaking, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  {
+    ShownWindow shown;
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(askedWhileMaking);
+    for (const PlacedControl& placed : ControlLayout()) {
+      if (placed.kind != ControlKind::Entry && placed.kind != ControlKind::Frame) continue;
+      SCOPED_TRACE(std::string(placed.name));
+      const AccessibleText text = AccessibleTextOf(placed);
+      HWND control = shown.Find(std::string(placed.name));
+      EXPECT_EQ(WideToUtf8(service.names[control]), text.name);
+      EXPECT_EQ(WideToUtf8(service.descriptions[control]), text.description);
+    }
+  }
+  CoRevokeClassObject(registration);
+  CoUninitialize();
 }
 
 // Whether annotations made through the annotation service are what the

@@ -73,6 +73,35 @@ struct ShownWindow {
     PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
   }
 
+  // A press of the mouse on the control that waits in the queue, as one
+  // made while the window did not respond; with doubleClick, the second
+  // press of a double click, which Windows sends a button as a double click.
+  void PressLater(const std::string& name, bool doubleClick = false) {
+    PostMessageW(Find(name), doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  }
+
+  // The mouse held down on the control moved a little within it, then let
+  // go; handled now.
+  void Release(const std::string& name) {
+    HWND control = Find(name);
+    PostMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(6, 4));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(6, 4));
+    Pump();
+  }
+
+  // A double click on the control as Windows sends it: a click, then a
+  // double click in place of the second press, and the release; each
+  // click handled as it comes.
+  void DoubleClick(const std::string& name) {
+    HWND control = Find(name);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Pump();
+    PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Pump();
+  }
+
   // The key held down on the control, as Windows sends it: a key-down, then
   // a key-down with the key's previous state set (bit 30) for each repeat,
   // then the key-up; each handled before the next comes, as time passes
@@ -89,6 +118,54 @@ struct ShownWindow {
     }
     PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
     Pump();
+  }
+
+  // Alt and the key pressed and let go, wherever the focus is, as Windows
+  // sends them: system keys, with Alt down in the keyboard state and in
+  // each message's context bit (29).
+  void AccessKey(char key) { HoldAlt(key, 0); }
+
+  // Alt and the key held down on the control, the key repeating as HoldKey
+  // sends it; Alt let go a moment before the key, as a hand may, the key
+  // still repeating, now as a key of its own.
+  void HoldAccessKey(const std::string& name, char key, int repeats) {
+    SetFocus(Find(name));
+    HoldAlt(key, repeats, 2);
+  }
+
+  void HoldAlt(char key, int repeats, int repeatsAfterAlt = 0) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    constexpr LPARAM kOnce = 1;
+    constexpr LPARAM kAltDown = LPARAM{1} << 29;
+    constexpr LPARAM kWasDown = LPARAM{1} << 30;
+    constexpr LPARAM kGoingUp = LPARAM{1} << 31;
+    PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_MENU, kOnce | kAltDown);
+    PostMessageW(GetFocus(), WM_SYSKEYDOWN, static_cast<WPARAM>(key), kOnce | kAltDown);
+    Pump();
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+      PostMessageW(GetFocus(), WM_SYSKEYDOWN, static_cast<WPARAM>(key), kOnce | kAltDown | kWasDown);
+      Pump();
+    }
+    if (repeatsAfterAlt > 0) {
+      PostMessageW(GetFocus(), WM_KEYUP, VK_MENU, kOnce | kWasDown | kGoingUp);
+      keys[VK_MENU] = 0;
+      SetKeyboardState(keys);
+      for (int repeat = 0; repeat < repeatsAfterAlt; ++repeat) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(key), kOnce | kWasDown);
+        Pump();
+      }
+      PostMessageW(GetFocus(), WM_KEYUP, static_cast<WPARAM>(key), kOnce | kWasDown | kGoingUp);
+      Pump();
+      return;
+    }
+    PostMessageW(GetFocus(), WM_SYSKEYUP, static_cast<WPARAM>(key), kOnce | kAltDown | kWasDown | kGoingUp);
+    PostMessageW(GetFocus(), WM_KEYUP, VK_MENU, kOnce | kWasDown | kGoingUp);
+    Pump();
+    keys[VK_MENU] = 0;
+    SetKeyboardState(keys);
   }
 
   // The entry's text selected and typed over, a character at a time.

@@ -110,6 +110,26 @@ TEST(WindowCommandsTest, CardTheRecordCannotHoldIsNotWritten) {
   }
 }
 
+TEST(WindowCommandsTest, PressHeldAcrossAWriteWritesOneCard) {
+  VERIFY_NO_FINDINGS(PressHeldAcrossAWriteWritesOneCard<ShownWindow>());
+}
+
+TEST(WindowCommandsTest, DoubleClickRunsOneCommand) {
+  ForEachCase(kDoubleClickCases,
+              [](const DoubleClickCase& c) { VERIFY_NO_FINDINGS(DoubleClickRunsOneCommand<ShownWindow>(c)); });
+}
+
+TEST(WindowCommandsTest, AccessKeyPressesItsControl) {
+  ForEachCase(kAccessKeyCases,
+              [](const AccessKeyCase& c) { VERIFY_NO_FINDINGS(AccessKeyPressesItsControl<ShownWindow>(c)); });
+}
+
+TEST(WindowCommandsTest, HeldAccessKeyWritesOneCard) { VERIFY_NO_FINDINGS(HeldAccessKeyWritesOneCard<ShownWindow>()); }
+
+TEST(WindowCommandsTest, HeldTabMovesOnAtEachRepeat) {
+  VERIFY_NO_FINDINGS(HeldTabMovesOnAtEachRepeat<ShownWindow>(WPARAM{VK_TAB}));
+}
+
 TEST(ReaderFaultsTest, ReadShowsOnlyWhatTheCardsBytesSay) {
   VERIFY_NO_FINDINGS(ReadShowsOnlyWhatTheCardsBytesSay<ShownWindow>());
 }

@@ -184,8 +184,8 @@ TEST_F(WindowLayoutTest, LaidOutAgainAtEachNewDpi) {
   EXPECT_EQ(back.cy, designedClient.cy);
 }
 
-// The face Windows puts in for the designed one must not cut off any
-// caption or initial text.
+// The designed face, as Windows has it, must not cut off any caption or
+// initial text.
 TEST_F(WindowLayoutTest, EveryCaptionFitsItsBox) {
   const int checkMark = MulDiv(13 + 6, dpi, 96);  // the box or circle of an option or check box, and its gap
   const int buttonEdges = MulDiv(2 * 3, dpi, 96);
@@ -209,13 +209,17 @@ TEST_F(WindowLayoutTest, EveryCaptionFitsItsBox) {
     }
     HDC dc = GetDC(control);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    const std::wstring text = Utf8ToWide(placed->caption);
+    // As drawn: without the mark of the access key, which is underlined.
+    const std::wstring text = Utf8ToWide(ShownCaption(placed->caption));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     wchar_t face[LF_FACESIZE] = {};
     GetTextFaceW(dc, LF_FACESIZE, face);
     SelectObject(dc, previous);
     ReleaseDC(control, dc);
+    // Measured in the designed face, as Windows has it, never in a face
+    // Wine fell back to (see tests/wine/prefix.sh).
+    EXPECT_EQ(WideToUtf8(face), kDesignedFace);
     EXPECT_LE(extent.cx, area.right - area.left) << placed->caption << " in " << WideToUtf8(face);
     EXPECT_LE(extent.cy, area.bottom - area.top) << placed->caption << " in " << WideToUtf8(face);
   }
