@@ -3,7 +3,8 @@
 # prefix made afresh, the simulated reader copied beside the installed
 # tarnix.exe, the program started under 32-bit Wine on an X server of its
 # own, and Read pressed with the mouse. The simulated reader rings its bell
-# on standard error when the card is read.
+# on standard error when the card is read. Then the installed console
+# program reads the card once, from outside.
 #
 #   tests/wine/installed_program_32.sh BUILD_DIR RELEASE_BUILD_DIR
 set -euo pipefail
@@ -69,3 +70,13 @@ for _ in $(seq 600); do
 done
 grep -q $'\a' "$work/tarnix.err" || fail "Read did not ring the simulated reader's bell (see $work/tarnix.err)"
 echo "installed-program-check: Read on the installed 32-bit program beeped the simulated reader beside it"
+
+# The installed console program, from outside as a script starts it: a read
+# of the simulated reader's blank card, and its row in the card record named.
+(cd "$work" && exec "$here/wine32.sh" 'C:\Program Files (x86)\Tarnix\tarnix-cli.exe' read \
+  --record 'C:\card-record.csv') </dev/null >"$work/tarnix-cli.out" 2>"$work/tarnix-cli.err" ||
+  fail "tarnix-cli.exe read failed (see $work/tarnix-cli.err)"
+grep -q '^WG26 000,00000' "$work/tarnix-cli.out" || fail "tarnix-cli.exe read printed: $(cat "$work/tarnix-cli.out")"
+grep -q ',read,WG26,0,0,,read,' "$WINEPREFIX/drive_c/card-record.csv" ||
+  fail "tarnix-cli.exe recorded no read in C:\\card-record.csv"
+echo "installed-program-check: the installed 32-bit tarnix-cli.exe read the card and recorded it"
