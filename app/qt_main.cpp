@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
   }
 
   tarnix::ProgramSetup setup(options);
-  tarnix::OperatorWindow window(setup.desk());
+  tarnix::OperatorWindow window(setup.desk(), [&setup] { return setup.record().path(); });
   window.show();
   return QApplication::exec();
 }

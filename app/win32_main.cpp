@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int showCommand) {
   }
 
   tarnix::ProgramSetup setup(options);
-  tarnix::OperatorWindow window(setup.desk());
+  tarnix::OperatorWindow window(setup.desk(), [&setup] { return setup.record().path(); });
   ShowWindow(window.handle(), showCommand);
   UpdateWindow(window.handle());
   return window.RunMessageLoop();

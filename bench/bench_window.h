@@ -21,7 +21,8 @@ struct BenchWindow {
   InstantReader reader;
   CardJournals journals;
   CardDesk desk{reader, journals, {}, {}};
-  OperatorWindow window{desk};
+  // A record that is never opened: the commands here record nowhere.
+  OperatorWindow window{desk, [] { return std::filesystem::path(); }};
 
   BenchWindow() {
     window.SetMessageSink([](const OperatorMessage&) {});

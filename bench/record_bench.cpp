@@ -1,8 +1,9 @@
-// What the card record costs a command: one row appended under the lock and
-// put on stable storage (fsync), in a record on the disk the build is on,
-// beside this program. Once to a record just begun, once to one of a
-// million rows, which must cost the same: an append reads only the record's
-// end.
+// What the card record costs a Write: its two rows (started, before the
+// reader is called, and the outcome after), each appended under the lock and
+// put on stable storage (fsync) before the command goes on, in a record on
+// the disk the build is on, beside this program. Once to a record just
+// begun, once to one of a million rows, which must cost the same: an append
+// reads only the record's end.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,14 +19,14 @@
 
 namespace {
 
-tarnix::CardEvent Written(std::uint64_t number) {
+tarnix::CardEvent Write(std::uint64_t number, tarnix::CardOutcome outcome) {
   return {std::chrono::system_clock::now(),
           "DESK-07",
           "operator",
           tarnix::CardCommand::Write,
           tarnix::CardFields{26, 5, number},
           false,
-          tarnix::CardOutcome::Written,
+          outcome,
           {}};
 }
 
@@ -47,11 +48,11 @@ class BenchFolder {
   std::filesystem::path path_;
 };
 
-void AppendRow(benchmark::State& state) {
+void RecordAWrite(benchmark::State& state) {
   const BenchFolder folder;
   const auto rowsBefore = static_cast<std::uint64_t>(state.range(0));
   if (rowsBefore > 0) {
-    const tarnix::CardEvent event = Written(0);
+    const tarnix::CardEvent event = Write(0, tarnix::CardOutcome::Written);
     const std::string row = tarnix::RecordRow(event, tarnix::LocalTimeText(event.time));
     std::ofstream record(folder.Record(), std::ios::binary);
     record << tarnix::kByteOrderMark << tarnix::RecordHeader();
@@ -60,10 +61,14 @@ void AppendRow(benchmark::State& state) {
   tarnix::CardRecordFile record(folder.Record());
   std::uint64_t number = 0;
   // Once untimed, which puts the rows written above on the disk.
-  record.Append(Written(number));
-  for (auto _ : state) record.Append(Written(++number));
+  record.Append(Write(number, tarnix::CardOutcome::Written));
+  for (auto _ : state) {
+    ++number;
+    record.Append(Write(number, tarnix::CardOutcome::Started));
+    record.Append(Write(number, tarnix::CardOutcome::Written));
+  }
 }
-BENCHMARK(AppendRow)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecordAWrite)->Arg(0)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

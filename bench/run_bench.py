@@ -10,9 +10,13 @@ resident memory and processor time then. The targets are ratios to the same
 controls made by the toolkit alone (reference_controls_window), each the
 median of the ratios within a round; an empty window of the same size and
 title, and the same with one text entry, are shown for information.
-Commands: command_bench (Google Benchmark) and write_run, on the offscreen
-platform; the card record's row, appended and flushed to the build's disk,
-by record_bench, for information. The shared register: register_bench
+The card record: the program started as above with a record of
+RECORD_ROWS rows named with --record, against the same program with an
+empty one (its header alone), both in the same rounds; the target is the
+ratio. Commands: command_bench (Google Benchmark) and write_run, on the
+offscreen platform, the command's own cost without a record; beside it
+what the record costs a Write, its two rows appended and flushed to the
+build's disk, by record_bench. The shared register: register_bench
 (Google Benchmark) on a PostgreSQL 15 server of its own on the loopback,
 with the server's default settings, so every commit is flushed to disk.
 Times are reported against the targets, never asserted.
@@ -22,7 +26,8 @@ the same in Win32, built with the same compiler and flags (the controls made
 by the dialog manager from a template): the size of the 32-bit tarnix.exe
 stripped, as it ships, and the start-up of the 64-bit one under wine64 to
 its window mapped, started in the same way, with the peak memory and
-processor time of the process Wine runs it in.
+processor time of the process Wine runs it in, and with the two card
+records.
 """
 
 import json
@@ -44,6 +49,11 @@ PROGRAMS = {"tarnix": "tarnix", "reference_controls_window": "same controls",
             "reference_window": "empty window", "reference_entry_window": "one-entry window"}
 PROGRAM = "tarnix"
 BASELINES = [name for name in PROGRAMS if name != PROGRAM]
+# The program with a card record of this many rows, against an empty one.
+RECORD_ROWS = 1000000
+# The program with each, as the table names it; the full one carries the target.
+RECORDS = {"full record": "tarnix", "empty record": "empty record"}
+RECORD_HEADER = "Time,Computer,Account,Command,Format,Facility,Card number,LOCK,Outcome,Reader status\r\n"
 
 # Targets to report against: ratios to the same controls, microseconds of our
 # own work per command.
@@ -66,6 +76,29 @@ WINESERVER = "/usr/lib/wine/wineserver"
 STARTUP_MEASURES = (("start-up to window mapped", 0, 1, "ms", STARTUP_RATIO_TARGET),
                     ("processor time until then", 2, 1, "ms", STARTUP_RATIO_TARGET),
                     ("peak memory (VmHWM)", 1, 1 / 1024, "MiB", MEMORY_RATIO_TARGET))
+
+
+def make_records(folder):
+    """Two card records in folder, as the program writes them (a byte-order
+    mark, the header, rows ended by CR LF): one of RECORD_ROWS rows, the
+    started and written rows of a run of cards, and an empty one. Their
+    paths by name."""
+    records = {name: os.path.join(folder, name.replace(" ", "-") + ".csv") for name in RECORDS}
+    with open(records["empty record"], "w", encoding="utf-8-sig", newline="") as empty:
+        empty.write(RECORD_HEADER)
+    with open(records["full record"], "w", encoding="utf-8-sig", newline="") as full:
+        full.write(RECORD_HEADER)
+        for number in range(RECORD_ROWS // 2):
+            for outcome in ("started", "written"):
+                full.write("2026-12-14T09:%02d:%02d+01:00,DESK-07,operator,write,WG26,5,%d,no,%s,\r\n"
+                           % (number // 60 % 60, number % 60, number % 65536, outcome))
+    return records
+
+
+def record_commands(program_command, records, path=lambda path: path):
+    """The program started with each record, named with --record as path()
+    gives it to the program."""
+    return {name: program_command + ["--record", path(record)] for name, record in records.items()}
 
 
 def environment(runtime_dir, **variables):
@@ -127,10 +160,16 @@ def probe_starts(probe, commands, environment):
     return samples
 
 
-def start_up(bin_folder, runtime_dir):
+def start_up(bin_folder, runtime_dir, records):
+    """The probe's figures of the programs, and of the program with each
+    card record, under one X server."""
+    probe = os.path.join(bin_folder, "window_map_probe")
     with Xvfb(runtime_dir) as server:
-        return probe_starts(os.path.join(bin_folder, "window_map_probe"),
-                            {name: [os.path.join(bin_folder, name)] for name in PROGRAMS}, server.environment)
+        programs = probe_starts(probe, {name: [os.path.join(bin_folder, name)] for name in PROGRAMS},
+                                server.environment)
+        with_records = probe_starts(probe, record_commands([os.path.join(bin_folder, PROGRAM)], records),
+                                    server.environment)
+    return programs, with_records
 
 
 def stripped_sizes(windows32_folder, scratch):
@@ -143,7 +182,7 @@ def stripped_sizes(windows32_folder, scratch):
     return sizes
 
 
-def windows_start_up(bin_folder, windows64_folder, runtime_dir):
+def windows_start_up(bin_folder, windows64_folder, runtime_dir, records):
     """The probe's figures of each start under wine64, per program, each
     stripped as it ships. wine64 runs the program in the process it starts,
     so the probe reads that process's peak memory and processor time; the
@@ -171,7 +210,11 @@ def windows_start_up(bin_folder, windows64_folder, runtime_dir):
         try:
             run([WINE, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d",
                  "N", "/f"], wine)
-            return probe_starts(os.path.join(bin_folder, "window_map_probe"), commands, wine)
+            probe = os.path.join(bin_folder, "window_map_probe")
+            # The records by their paths on Wine's drive of the whole file system.
+            windows_path = lambda path: "Z:" + path.replace("/", "\\")
+            return (probe_starts(probe, commands, wine),
+                    probe_starts(probe, record_commands(commands[PROGRAM], records, windows_path), wine))
         finally:
             subprocess.run([WINESERVER, "--kill"], env=wine, check=False)
 
@@ -186,7 +229,8 @@ def command_costs(bin_folder, runtime_dir):
 
 
 def record_costs(bin_folder):
-    """Median microseconds per row appended, by the rows in the record before."""
+    """Median microseconds per Write's two rows appended, by the rows in the
+    record before."""
     report = json.loads(run([os.path.join(bin_folder, "record_bench"), "--benchmark_format=json",
                              "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"]))
     return {int(entry["run_name"].split("/")[1]): entry["real_time"] for entry in report["benchmarks"]
@@ -263,23 +307,30 @@ def verdict(met):
     return "met" if met else "MISSED"
 
 
-def start_up_rows(samples, prefix):
+def start_up_rows(samples, prefix, names=PROGRAMS, program=PROGRAM):
     """One row per measure and baseline: the program's median, the
     baseline's, and the median of the ratios of the program's start to the
     baseline's within each round, which leaves out most of what other work on
     the machine does to both; the first baseline judged against the
-    measure's target."""
+    measure's target. names: every program's name as shown, program's
+    first."""
     rows = []
+    baselines = [name for name in names if name != program]
     for label, column, scale, unit, target in STARTUP_MEASURES:
-        values = {name: [sample[column] * scale for sample in samples[name]] for name in PROGRAMS}
-        ours = values[PROGRAM]
-        for index, baseline in enumerate(BASELINES):
+        values = {name: [sample[column] * scale for sample in samples[name]] for name in names}
+        ours = values[program]
+        for index, baseline in enumerate(baselines):
             ratio = statistics.median(mine / theirs for mine, theirs in zip(ours, values[baseline]))
             judged = index == 0
             rows.append((prefix + label if judged else "", spread(ours, unit) if judged else "",
-                         PROGRAMS[baseline] + " " + spread(values[baseline], unit), "%.2f" % ratio,
+                         names[baseline] + " " + spread(values[baseline], unit), "%.2f" % ratio,
                          "<= %.2f" % target if judged else "", verdict(ratio <= target) if judged else ""))
     return rows
+
+
+def record_start_up_rows(samples, prefix):
+    """The program's start with the full record against the empty one."""
+    return start_up_rows(samples, prefix + "%s-row record: " % format(RECORD_ROWS, ","), RECORDS, "full record")
 
 
 def main():
@@ -288,20 +339,24 @@ def main():
     bin_folder = sys.argv[1]
     windows = sys.argv[2:]
     runtime_dir = tempfile.mkdtemp(prefix="tarnix-bench-")  # mode 0700, as Qt requires
+    loads = [os.getloadavg()]
     try:
-        samples = start_up(bin_folder, runtime_dir)
+        records = make_records(runtime_dir)
+        samples, record_samples = start_up(bin_folder, runtime_dir, records)
         costs = command_costs(bin_folder, runtime_dir)
         record = record_costs(bin_folder)
         writes = write_run(bin_folder, runtime_dir)
         register = register_costs(bin_folder, runtime_dir)
         if windows:
             sizes = stripped_sizes(windows[0], runtime_dir)
-            windows_samples = windows_start_up(bin_folder, windows[1], runtime_dir)
+            windows_samples, windows_record_samples = windows_start_up(bin_folder, windows[1], runtime_dir, records)
     finally:
         shutil.rmtree(runtime_dir, ignore_errors=True)
+    loads.append(os.getloadavg())
 
     rows = [("Measure", "tarnix", "baseline", "ratio", "target", "result")]
     rows += start_up_rows(samples, "")
+    rows += record_start_up_rows(record_samples, "")
 
     for name, label in (("ReadCommand", "Read command"), ("WriteCommandAdd1", "Write command, ADD 1")):
         cost = costs[name]
@@ -309,7 +364,7 @@ def main():
                      verdict(cost < COMMAND_TARGET_US)))
 
     for rows_before, cost in sorted(record.items()):
-        rows.append(("Card record: a row appended and flushed" if rows_before == 0 else "",
+        rows.append(("Card record per Write: 2 rows appended, flushed" if rows_before == 0 else "",
                      "%.1f us" % cost, "to a record of {:,} rows".format(rows_before), "", "", ""))
 
     first, last = writes["first_span_us"], writes["last_span_us"]
@@ -336,6 +391,7 @@ def main():
                          "< %.1f MiB" % (WINDOWS_SIZE_TARGET / 1024 / 1024) if judged else "",
                          verdict(ours < WINDOWS_SIZE_TARGET) if judged else ""))
         rows += start_up_rows(windows_samples, "Windows under wine64: ")
+        rows += record_start_up_rows(windows_record_samples, "Windows under wine64: ")
 
     widths = [max(len(row[column]) for row in rows) for column in range(len(rows[0]))]
     for index, row in enumerate(rows):
@@ -347,6 +403,8 @@ def main():
           " Commands: median of 5 repetitions, offscreen, reader answering at once, with the repaint a press runs"
           " as it handles the input that waited. Register: median of 10 repetitions, interleaved, on the loopback,"
           " every commit flushed to disk." % STARTS)
+    print("Load average (1, 5, 15 minutes): %s at the start, %s at the end; %d processors."
+          % tuple([", ".join("%.2f" % load for load in each) for each in loads] + [os.cpu_count()]))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +20,6 @@
 namespace tarnix {
 
 namespace {
-
-constexpr std::string_view kNoFileWords = "it does not exist yet, as no card has been read or written with it";
 
 #if defined(_WIN32)
 
@@ -126,10 +125,17 @@ std::optional<std::string> Open(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<std::string> OpenInDefaultProgram(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return std::string(kNoFileWords);
-  return Open(file);
+std::optional<std::string> OpenInDefaultProgram(const std::filesystem::path& file) { return Open(file); }
+
+// The system's own call: std::filesystem would bring the whole of its
+// library into the Windows program.
+bool IsThere(const std::filesystem::path& file) {
+#if defined(_WIN32)
+  return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+  struct stat status {};
+  return stat(file.c_str(), &status) == 0;
+#endif
 }
 
 }  // namespace tarnix

@@ -12,4 +12,7 @@ namespace tarnix {
 // system took it on.
 std::optional<std::string> OpenInDefaultProgram(const std::filesystem::path& file);
 
+// Whether anything of that name is there to open.
+bool IsThere(const std::filesystem::path& file);
+
 }  // namespace tarnix

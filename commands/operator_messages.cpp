@@ -161,6 +161,15 @@ OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued) {
                                      "as a re-issue."};
 }
 
+OperatorMessage CardRecordNotMadeYet(const std::string& record) {
+  return {MessageKind::Warning, "There is no card record to open yet: " + record +
+                                    " is made when the first card is read or written."};
+}
+
+OperatorMessage CardRecordNotOpened(const std::string& where, const std::string& why) {
+  return {MessageKind::Error, "The card record " + where + " could not be opened: " + why + "."};
+}
+
 OperatorMessage SetupNotUnderstood(const std::exception& error) {
   return {MessageKind::Error, std::string(error.what()) + " The program did not start: put that right, then start it again."};
 }

@@ -56,6 +56,13 @@ OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued);
 // ..., locked. Nothing was written."
 std::string IssuedBefore(const IdentityAlreadyIssued& issued);
 
+// The operator asked to open the card record before any card was read or
+// written with it: there is nothing to open yet.
+OperatorMessage CardRecordNotMadeYet(const std::string& record);
+// The card record could not be opened for the operator; where: its path (or
+// its name where no place was found for it), why: in plain words.
+OperatorMessage CardRecordNotOpened(const std::string& where, const std::string& why);
+
 // The command line or a settings file cannot be understood: the program does
 // not start, as it would otherwise issue cards the administrator meant to go
 // elsewhere.

@@ -14,13 +14,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "desk.h"
 #include "message_box_reading.h"
 #include "operator_window.h"
 #include "reader_library_location.h"
+#include "recording_reader_library.h"
 #include "scratch_folder.h"
+#include "shared_library.h"
 #include "wide_text.h"
 
 namespace tarnix {
@@ -41,7 +47,8 @@ bool Eventually(Condition condition) {
 // The program, started from a folder that is not its own, driven from here.
 class RunningProgram {
  public:
-  RunningProgram(const std::filesystem::path& program, const std::filesystem::path& startFolder) {
+  RunningProgram(const std::filesystem::path& program, const std::filesystem::path& startFolder,
+                 const std::vector<std::filesystem::path>& arguments = {}) {
     SECURITY_ATTRIBUTES inherited{};
     inherited.nLength = sizeof inherited;
     inherited.bInheritHandle = TRUE;
@@ -55,6 +62,7 @@ class RunningProgram {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = write;
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    for (const std::filesystem::path& argument : arguments) commandLine += L" \"" + argument.wstring() + L"\"";
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         startFolder.c_str(), &startup, &process_)) {
       throw std::runtime_error("the program did not start");
@@ -89,6 +97,17 @@ class RunningProgram {
     const auto answer = AnswerBox();
     press.join();
     return answer;
+  }
+
+  // A press of the mouse on the control, not waited for: its command may
+  // still be running when this returns.
+  void Press(const char* name) { PostMessageW(Control(name), BM_CLICK, 0, 0); }
+
+  // Ends the program at once, as the system ends it: nothing of its own runs
+  // any more.
+  void Terminate() {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, INFINITE);
   }
 
   void Type(const char* entry, const std::string& text) {
@@ -231,6 +250,74 @@ TEST_F(WindowsProgramTest, OperatorIssuesARunOfCards) {
   EXPECT_EQ(tarnix.Text("txtIDB1B0"), "00001");  // moved on from the blank card's 00000 once, not twice
 
   EXPECT_EQ(tarnix.Close(), 0U);
+}
+
+// A variable of this process's environment, which the programs it starts
+// inherit, while this lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(Utf8ToWide(name)) {
+    SetEnvironmentVariableW(name_.c_str(), Utf8ToWide(value).c_str());
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_.c_str(), nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::wstring name_;
+};
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// The card record's rows after its header, each after its time.
+std::vector<std::string> RecordRows(const std::string& record) {
+  std::vector<std::string> rows;
+  std::size_t at = record.find("\r\n");
+  while (at != std::string::npos && at + 2 < record.size()) {
+    const std::size_t end = record.find("\r\n", at + 2);
+    const std::string row = record.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+    rows.push_back(row.substr(row.find(',') + 1));
+    at = end;
+  }
+  return rows;
+}
+
+// The window program ended from outside (TerminateProcess) while the reader
+// writes its card: the card record holds the started row whole, and the
+// program started again appends after it, each row on a line of its own.
+TEST_F(WindowsProgramTest, EndedDuringAWriteLeavesItsStartedRowWhole) {
+  std::filesystem::remove(program.parent_path() / "MF1.dll");
+  std::filesystem::copy_file(ProgramFolder() / RECORDING_READER_LIBRARY, program.parent_path() / "MF1.dll");
+  const std::filesystem::path record = startFolder / "card-record.csv";
+  const std::filesystem::path calls = startFolder / "calls.txt";
+  const ScopedVariable callsFile(kCallsFileVariable, PathText(calls));
+  const Desk desk = ThisDesk();
+  const std::string row = desk.computer + "," + desk.account + ",write,WG26,0,";
+  std::string ended;
+  {
+    const ScopedVariable slowWrite(kWriteSecondsVariable, "120");
+    RunningProgram tarnix(program, startFolder, {"--record", record});
+    ASSERT_NE(tarnix.window(), nullptr) << "no window of the program";
+    tarnix.Press("cmdIDWrite");
+    ASSERT_TRUE(Eventually([&] { return FileText(calls).starts_with("MF_Write "); })) << FileText(calls);
+    tarnix.Terminate();
+    ended = FileText(record);
+    EXPECT_TRUE(ended.ends_with("\r\n")) << ended;
+    EXPECT_EQ(RecordRows(ended), std::vector<std::string>{row + "1,no,started,"});
+  }
+
+  RunningProgram tarnix(program, startFolder, {"--record", record});
+  ASSERT_NE(tarnix.window(), nullptr) << "no window of the program";
+  tarnix.Type("txtIDB1B0", "2");
+  tarnix.Click("cmdIDWrite");
+  EXPECT_EQ(tarnix.Close(), 0U);
+  const std::string after = FileText(record);
+  EXPECT_TRUE(after.starts_with(ended));
+  EXPECT_EQ(RecordRows(after),
+            (std::vector<std::string>{row + "1,no,started,", row + "2,no,started,", row + "2,no,written,"}));
 }
 
 // The tests run once for each Windows version the program is held to (see

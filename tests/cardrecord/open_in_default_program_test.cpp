@@ -48,8 +48,6 @@ TEST(OpenInDefaultProgramTest, FileOpensInItsProgramElseItsFolderIsShown) {
        "the desktop opened neither it nor its folder (xdg-open ended with status 4)", file + folder},
       {"no xdg-open", record, scratch.path().string(), "0", "0",
        "xdg-open, which hands files to the desktop's programs, could not be started: No such file or directory", ""},
-      {"no record yet", scratch.path() / "none.csv", bin.string(), "0", "0",
-       "it does not exist yet, as no card has been read or written with it", ""},
   };
   for (const auto& [what, path, searchPath, fileStatus, folderStatus, failure, opened] : cases) {
     std::filesystem::remove(log);

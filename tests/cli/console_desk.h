@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -57,19 +58,27 @@ class ConsoleDesk {
   }
   // "MF_Write=1,0": what the entry points answer, call after call.
   void Script(std::string statuses) { statuses_ = std::move(statuses); }
-  // A variable of the program's environment besides the library's.
-  void SetVariable(std::string name, std::string value) { variables_.emplace_back(std::move(name), std::move(value)); }
+  // A variable of the program's environment besides the library's, in place
+  // of one of that name set before.
+  void SetVariable(std::string name, std::string value) {
+    std::erase_if(variables_, [&name](const auto& variable) { return variable.first == name; });
+    variables_.emplace_back(std::move(name), std::move(value));
+  }
 
   // Runs tarnix-cli with the arguments and the desk's card record, and what
   // is typed into it.
   ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "") const {
+    return Start(std::move(arguments), input)->Wait();
+  }
+  // The same, left running.
+  std::unique_ptr<StartedProgram> Start(std::vector<std::string> arguments, const std::string& input = "") const {
     arguments.push_back("--record");
     arguments.push_back(RecordPath().string());
     Environment environment = {{kCardFileVariable, CardFile().string()},
                                {kCallsFileVariable, CallsFile().string()},
                                {kStatusesVariable, statuses_}};
     environment.insert(environment.end(), variables_.begin(), variables_.end());
-    return RunProgram(Program(), arguments, input, environment, folder_.path());
+    return std::make_unique<StartedProgram>(Program(), arguments, input, environment, folder_.path());
   }
 
   // The entry points called so far, by name.

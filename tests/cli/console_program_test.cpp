@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_commands.h"
@@ -375,6 +377,39 @@ TEST(ConsoleProgram, WritesNoCardTheRecordCannotHold) {
     EXPECT_NE(run.err.find("the card record " + PathText(desk.RecordPath())), std::string::npos) << run.err;
     EXPECT_EQ(std::ranges::count(desk.Calls(), "MF_Write"), 0);
   }
+}
+
+std::string RecordBytes(const ConsoleDesk& desk) {
+  std::ifstream stream(desk.RecordPath(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// A program ended while the reader writes (a slow MF_Write), as a crash or
+// the system ends it: SIGKILL on Linux, TerminateProcess on Windows. The
+// record holds the started row whole, on a line of its own and nothing after
+// it; the next start appends after it, and nothing of it changes.
+TEST(ConsoleProgram, EndedDuringAWriteLeavesItsStartedRowWhole) {
+  ConsoleDesk desk;
+  desk.LayCard(kBlank);
+  desk.SetVariable(kWriteSecondsVariable, "120");
+  const auto writing = desk.Start({"write", "WG26", "5", "258"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (desk.Calls().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(desk.Calls(), Names{"MF_Write"});
+
+  EXPECT_NE(writing->Kill().exitCode, static_cast<int>(ExitCode::Done));
+  const std::string ended = RecordBytes(desk);
+  EXPECT_TRUE(ended.ends_with("\r\n")) << ended;
+  EXPECT_EQ(RecordedRows(desk), std::vector<Names>{Row({"write", "WG26", "5", "258", "no", "started", ""})});
+
+  desk.SetVariable(kWriteSecondsVariable, "0");
+  EXPECT_EQ(desk.Run({"write", "WG26", "5", "259"}).exitCode, static_cast<int>(ExitCode::Done));
+  EXPECT_TRUE(RecordBytes(desk).starts_with(ended));
+  EXPECT_EQ(RecordedRows(desk), (std::vector<Names>{Row({"write", "WG26", "5", "258", "no", "started", ""}),
+                                                    Row({"write", "WG26", "5", "259", "no", "started", ""}),
+                                                    Row({"write", "WG26", "5", "259", "no", "written", ""})}));
 }
 
 }  // namespace

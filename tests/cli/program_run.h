@@ -2,7 +2,8 @@
 
 // A program run as a script runs it: in a process of its own, with its
 // arguments, what is typed into it and environment variables of its own,
-// giving its standard output and error and its exit code.
+// giving its standard output and error and its exit code; or started and
+// ended from outside, as a crash or the system ends it.
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -93,9 +95,13 @@ inline std::wstring EnvironmentBlock(const Environment& environment) {
   return block + L'\0';
 }
 
-inline int Run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-               const Environment& environment, const std::filesystem::path& folder, const std::filesystem::path& in,
-               const std::filesystem::path& out, const std::filesystem::path& err) {
+// A process started and not yet waited for.
+using Process = HANDLE;
+
+inline Process Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                     const Environment& environment, const std::filesystem::path& folder,
+                     const std::filesystem::path& in, const std::filesystem::path& out,
+                     const std::filesystem::path& err) {
   std::wstring commandLine = Quoted(program.wstring());
   for (const std::string& argument : arguments) commandLine += L" " + Quoted(Wide(argument));
   std::wstring block = EnvironmentBlock(environment);
@@ -111,22 +117,34 @@ inline int Run(const std::filesystem::path& program, const std::vector<std::stri
                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), folder.c_str(), &startup, &process);
   for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(handle);
   if (!started) throw std::runtime_error("cannot start " + program.string());
-  DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
-    TerminateProcess(process.hProcess, code);
-    WaitForSingleObject(process.hProcess, INFINITE);
-  }
-  GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  return process.hProcess;
+}
+
+// Ends the process at once, as the system ends a program.
+inline void Kill(Process process) { TerminateProcess(process, static_cast<UINT>(-1)); }
+
+// Its exit code once it has ended; one still running after two minutes is
+// ended.
+inline int Wait(Process process) {
+  if (WaitForSingleObject(process, 120000) != WAIT_OBJECT_0) {
+    Kill(process);
+    WaitForSingleObject(process, INFINITE);
+  }
+  DWORD code = static_cast<DWORD>(-1);
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
   return static_cast<int>(code);
 }
 
 #else
 
-inline int Run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-               const Environment& environment, const std::filesystem::path& folder, const std::filesystem::path& in,
-               const std::filesystem::path& out, const std::filesystem::path& err) {
+using Process = pid_t;
+
+inline Process Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                     const Environment& environment, const std::filesystem::path& folder,
+                     const std::filesystem::path& in, const std::filesystem::path& out,
+                     const std::filesystem::path& err) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
   for (const auto& [name, value] : environment) {
@@ -154,10 +172,18 @@ inline int Run(const std::filesystem::path& program, const std::vector<std::stri
   const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) throw std::runtime_error("cannot start " + program.string());
+  return pid;
+}
+
+// Its exit code once it has ended; -1 for one ended by a signal.
+inline int Wait(Process process) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(process, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Ends the process at once with SIGKILL, which it cannot catch.
+inline void Kill(Process process) { kill(process, SIGKILL); }
 
 #endif
 
@@ -167,20 +193,59 @@ inline int Run(const std::filesystem::path& program, const std::vector<std::stri
 // kept, and returns once it has ended. Each run has files of its own: under
 // Wine the console host of a console program may hold the last run's a
 // moment after the program has ended.
+// A program started from the folder, where the files of its streams are
+// kept, and left to run. Each start has files of its own: under Wine the
+// console host of a console program may hold the last run's a moment after
+// the program has ended.
+class StartedProgram {
+ public:
+  StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const std::string& input, const Environment& environment, const std::filesystem::path& folder) {
+    static int runs = 0;
+    const std::string number = std::to_string(++runs);
+    const std::filesystem::path in = folder / ("stdin-" + number + ".txt");
+    out_ = folder / ("stdout-" + number + ".txt");
+    err_ = folder / ("stderr-" + number + ".txt");
+    std::ofstream(in, std::ios::binary) << input;
+    process_ = program_run::Start(program, arguments, environment, folder, in, out_, err_);
+  }
+  // One still running is ended.
+  ~StartedProgram() {
+    if (running_) Kill();
+  }
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  // Returns once it has ended of itself.
+  ProgramRun Wait() {
+    running_ = false;
+    ProgramRun run;
+    run.exitCode = program_run::Wait(process_);
+    run.out = program_run::FileText(out_);
+    run.err = program_run::FileText(err_);
+    return run;
+  }
+
+  // Ends it at once, as a crash or the system does (SIGKILL on Linux,
+  // TerminateProcess on Windows): it runs nothing more of its own. Returns
+  // once it has ended.
+  ProgramRun Kill() {
+    program_run::Kill(process_);
+    return Wait();
+  }
+
+ private:
+  program_run::Process process_{};
+  std::filesystem::path out_;
+  std::filesystem::path err_;
+  bool running_ = true;
+};
+
+// Runs the program from the folder and returns once it has ended.
 inline ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                              const std::string& input, const Environment& environment,
                              const std::filesystem::path& folder) {
-  static int runs = 0;
-  const std::string number = std::to_string(++runs);
-  const std::filesystem::path in = folder / ("stdin-" + number + ".txt");
-  const std::filesystem::path out = folder / ("stdout-" + number + ".txt");
-  const std::filesystem::path err = folder / ("stderr-" + number + ".txt");
-  std::ofstream(in, std::ios::binary) << input;
-  ProgramRun run;
-  run.exitCode = program_run::Run(program, arguments, environment, folder, in, out, err);
-  run.out = program_run::FileText(out);
-  run.err = program_run::FileText(err);
-  return run;
+  return StartedProgram(program, arguments, input, environment, folder).Wait();
 }
 
 }  // namespace tarnix

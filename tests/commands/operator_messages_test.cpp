@@ -101,6 +101,14 @@ TEST(OperatorMessages, SayWhatHappenedAndWhatToDo) {
        MessageKind::Error,
        "The card was written and holds the number shown, but the reader did not beep. The reader library "
        "/opt/libMF1.so has no entry point ControlBuzzer."},
+      {CardRecordNotMadeYet("/home/op/.local/share/tarnix/card-record.csv"), MessageKind::Warning,
+       "There is no card record to open yet: /home/op/.local/share/tarnix/card-record.csv is made when the first "
+       "card is read or written."},
+      {CardRecordNotOpened("/home/op/.local/share/tarnix/card-record.csv",
+                           "the desktop opened neither it nor its folder (xdg-open ended with status 4)"),
+       MessageKind::Error,
+       "The card record /home/op/.local/share/tarnix/card-record.csv could not be opened: the desktop opened "
+       "neither it nor its folder (xdg-open ended with status 4)."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.message.kind, c.kind) << c.text;

@@ -6,16 +6,19 @@
 // write that succeeds stores block[1..5] as the card. Each entry point
 // returns the status set for it; a write first does what the test asked it
 // to do during the call. A program's test scripts it through the
-// environment instead (recording_reader_library.h).
+// environment instead (recording_reader_library.h), and may make each write
+// take its time.
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "reader_library_abi.h"
@@ -49,6 +52,7 @@ struct Script {
   std::string callsFile;
   std::vector<int> statuses[3];  // MF_Getsnr, MF_Write, ControlBuzzer
   int calls[3] = {};
+  int writeSeconds = 0;
 };
 enum EntryPoint { kGetsnr, kWrite, kBuzzer };
 constexpr const char* kEntryPointNames[] = {"MF_Getsnr", "MF_Write", "ControlBuzzer"};
@@ -78,6 +82,7 @@ Script& TheScript() {
     read.cardFile = Variable(kCardFileVariable);
     read.callsFile = Variable(kCallsFileVariable);
     if (!read.cardFile.empty()) card = CardFromFile(read.cardFile);
+    read.writeSeconds = std::atoi(Variable(kWriteSecondsVariable).c_str());
     // "MF_Write=0,-3,0": the name, then its statuses.
     const std::string statuses = Variable(kStatusesVariable);
     for (std::size_t at = 0; at < statuses.size();) {
@@ -204,6 +209,7 @@ int TARNIX_READER_CALL MF_Write(unsigned char mode, unsigned char blocks, unsign
   RecordBuffer(call, block, kHeadSize);
   RecordBuffer(call, scratch, kBodySize);
   AppendToCallsFile(call);
+  std::this_thread::sleep_for(std::chrono::seconds(TheScript().writeSeconds));
   if (status == protocol::kStatusDone && card) {
     std::copy_n(call.buffers[0] + 1, card->size(), card->begin());
     if (!TheScript().cardFile.empty()) CardToFile(TheScript().cardFile, *card);

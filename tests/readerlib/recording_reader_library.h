@@ -60,3 +60,7 @@ inline constexpr const char* kStatusesVariable = "TARNIX_RECORDING_STATUSES";
 // in decimal and its first buffer as it arrived, in hexadecimal:
 // "MF_Write 0 1 1 040000050102000000000000000000000000000000".
 inline constexpr const char* kCallsFileVariable = "TARNIX_RECORDING_CALLS";
+// Seconds each MF_Write takes once its call is in the calls file, before it
+// does anything else: a reader slow enough for a test to end the program
+// during the write.
+inline constexpr const char* kWriteSecondsVariable = "TARNIX_RECORDING_WRITE_SECONDS";

@@ -6,11 +6,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,10 +22,16 @@
 #include "accessible_names.h"
 #include "button_command.h"
 #include "control_look.h"
+#include "open_in_default_program.h"
 
 namespace tarnix {
 
 namespace {
+
+// Opens the card record from anywhere in the window, the focus in an entry
+// too: Qt's entries edit with no Ctrl+O of their own, and every access key
+// is an Alt key.
+const QKeySequence kOpenRecordShortcut(QStringLiteral("Ctrl+O"));
 
 // Names the control and describes it, for screen readers, as the core has
 // it.
@@ -44,9 +52,11 @@ QAccessibleInterface* AccessibleOperatorWindow(const QString& className, QObject
 
 }  // namespace
 
-OperatorWindow::OperatorWindow(CardDesk& desk, QWidget* parent)
+OperatorWindow::OperatorWindow(CardDesk& desk, CardRecordPlace record, QWidget* parent)
     : QWidget(parent),
       commands_(desk, *this),
+      record_(std::move(record)),
+      fileOpener_(OpenInDefaultProgram),
       formatOptions_(new QButtonGroup(this)),
       heldKeys_(new HeldKeyFilter(this)),
       commandButtons_(new CommandButtonFilter([this] { return commands_.Running(); }, this)) {
@@ -56,7 +66,22 @@ OperatorWindow::OperatorWindow(CardDesk& desk, QWidget* parent)
   formatOptions_->setExclusive(true);
   CreateControls();
   SetTabOrder();
+  AddOpenRecordAction();
   Select(kInitialFormat);
+}
+
+// The window's one action: in the context menu of its background, that is
+// of every control but the entries (which keep their own menu and hand the
+// window none), and on its shortcut. A screen reader announces it with its
+// shortcut as the menu shows it.
+void OperatorWindow::AddOpenRecordAction() {
+  auto* action = new QAction(ToQString(kOpenRecordCaption), this);
+  action->setObjectName(QStringLiteral("actOpenRecord"));
+  action->setShortcut(kOpenRecordShortcut);
+  action->setShortcutContext(Qt::WindowShortcut);
+  connect(action, &QAction::triggered, this, [this] { RunOpenRecordCommand(record_, fileOpener_, *this); });
+  addAction(action);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void OperatorWindow::CreateControls() {
@@ -147,6 +172,8 @@ void OperatorWindow::SetTabOrder() {
 void OperatorWindow::SetMessageSink(MessageSink sink) { messageSink_ = std::move(sink); }
 
 void OperatorWindow::SetQuestionSink(QuestionSink sink) { questionSink_ = std::move(sink); }
+
+void OperatorWindow::SetFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
 
 std::string OperatorWindow::EntryText(EntryId entry) const {
   return entries_.at(static_cast<std::size_t>(entry))->text().toStdString();

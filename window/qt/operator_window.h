@@ -11,6 +11,7 @@
 #include "control_look.h"
 #include "held_key_filter.h"
 #include "card_commands.h"
+#include "open_record_command.h"
 #include "window_controls.h"
 
 class QAbstractButton;
@@ -22,7 +23,9 @@ namespace tarnix {
 // The program's one window, frmRW, drawn with Qt Widgets: the controls of
 // the layout table, kept by what they are for as they are made, mapped to
 // and from the values the commands work on. The desk, with its reader and
-// journal, is the caller's.
+// journal, is the caller's, and so is the card record the window opens for
+// the operator: from the context menu of the window's background, or with
+// Ctrl+O, the window's one action.
 class OperatorWindow : public QWidget, public WindowControls {
   Q_OBJECT
 
@@ -33,10 +36,12 @@ class OperatorWindow : public QWidget, public WindowControls {
   // message box unless replaced.
   using QuestionSink = std::function<bool(const OperatorMessage&)>;
 
-  explicit OperatorWindow(CardDesk& desk, QWidget* parent = nullptr);
+  OperatorWindow(CardDesk& desk, CardRecordPlace record, QWidget* parent = nullptr);
 
   void SetMessageSink(MessageSink sink);
   void SetQuestionSink(QuestionSink sink);
+  // How the card record is opened; OpenInDefaultProgram unless replaced.
+  void SetFileOpener(FileOpener opener);
 
   std::string EntryText(EntryId entry) const override;
   void SetEntryText(EntryId entry, const std::string& text) override;
@@ -50,11 +55,14 @@ class OperatorWindow : public QWidget, public WindowControls {
 
  private:
   void CreateControls();
+  void AddOpenRecordAction();
   QWidget* NewControl(const PlacedControl& placed, QWidget* container);
   void SetTabOrder();
   QWidget* ControlOf(const PlacedControl& placed) const;
 
   ButtonCommands commands_;
+  CardRecordPlace record_;
+  FileOpener fileOpener_;
   QButtonGroup* formatOptions_;
   HeldKeyFilter* heldKeys_;
   CommandButtonFilter* commandButtons_;

@@ -9,6 +9,7 @@
 #include "button_command.h"
 #include "control_design.h"
 #include "dpi.h"
+#include "open_in_default_program.h"
 #include "wide_text.h"
 
 namespace tarnix {
@@ -23,6 +24,10 @@ constexpr int kIconResource = 1;
 constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
 // The subclass of Read and Write that keeps a click to one press.
 constexpr UINT_PTR kCommandButtonSubclass = 2;
+// The system menu's item that opens the card record. Windows keeps the
+// low four bits of a system command for itself, and its own commands lie
+// from 0xF000 up.
+constexpr UINT kOpenRecordCommand = 0x0100;
 // WM_GETDPISCALEDSIZE of Windows 10 1703, which the headers declare only
 // for programs that need that version; older ones never send it.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
@@ -55,7 +60,8 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
-OperatorWindow::OperatorWindow(CardDesk& desk) : commands_(desk, *this) {
+OperatorWindow::OperatorWindow(CardDesk& desk, CardRecordPlace record)
+    : commands_(desk, *this), record_(std::move(record)), fileOpener_(OpenInDefaultProgram) {
   RegisterWindowClass(&OperatorWindow::WindowProcedure);
   const PlacedControl& design = WindowLayout();
   window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(design.caption).c_str(), kWindowStyle, CW_USEDEFAULT,
@@ -63,6 +69,7 @@ OperatorWindow::OperatorWindow(CardDesk& desk) : commands_(desk, *this) {
   if (window_ == nullptr) throw std::runtime_error("the window could not be made");
   dpi_ = WindowDpi(window_);
   CreateControls();
+  AddOpenRecordItem();
   SizeWindow();
   Select(kInitialFormat);
 }
@@ -96,6 +103,17 @@ void OperatorWindow::CreateControls() {
     }
     Keep(*placed, control);
     NameForScreenReaders(*placed, control);
+  }
+}
+
+// The card record opens from the window's system menu, which the keyboard
+// reaches with Alt+Space and a screen reader reads as any menu: an item of
+// text, below the system's own, after a separator.
+void OperatorWindow::AddOpenRecordItem() {
+  HMENU menu = GetSystemMenu(window_, FALSE);
+  if (menu == nullptr || !AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) ||
+      !AppendMenuW(menu, MF_STRING, kOpenRecordCommand, Utf8ToWide(kOpenRecordCaption).c_str())) {
+    throw std::runtime_error("the window's system menu could not be made");
   }
 }
 
@@ -188,6 +206,8 @@ void OperatorWindow::SetMessageSink(MessageSink sink) { messageSink_ = std::move
 
 void OperatorWindow::SetQuestionSink(QuestionSink sink) { questionSink_ = std::move(sink); }
 
+void OperatorWindow::SetFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
+
 LRESULT CALLBACK OperatorWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<OperatorWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -207,6 +227,12 @@ LRESULT OperatorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (HIWORD(wParam) == BN_CLICKED && row < controls_.size()) Pressed(ControlLayout()[row]);
       return 0;
     }
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == kOpenRecordCommand) {
+        RunOpenRecordCommand(record_, fileOpener_, *this);
+        return 0;
+      }
+      break;
     case WM_ACTIVATE:
       // As a dialog does: the focus leaves with the window and comes back to
       // the same control, after a message box too.

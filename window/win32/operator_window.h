@@ -14,6 +14,7 @@
 #include "button_command.h"
 #include "control_design.h"
 #include "card_commands.h"
+#include "open_record_command.h"
 #include "window_controls.h"
 
 namespace tarnix {
@@ -21,8 +22,9 @@ namespace tarnix {
 // The program's one window, frmRW, drawn with the plain Win32 controls: the
 // controls of the layout table, kept by what they are for as they are made,
 // placed and lettered at the window's DPI, mapped to and from the values the
-// commands work on. The desk, with its reader and
-// journal, is the caller's.
+// commands work on. The desk, with its reader and journal, is the caller's,
+// and so is the card record the window opens for the operator from an item
+// of its system menu (Alt+Space).
 class OperatorWindow : public WindowControls {
  public:
   // How a message reaches the operator; a modal message box unless replaced.
@@ -32,7 +34,7 @@ class OperatorWindow : public WindowControls {
   using QuestionSink = std::function<bool(const OperatorMessage&)>;
 
   // Makes the window and its controls, not yet shown.
-  explicit OperatorWindow(CardDesk& desk);
+  OperatorWindow(CardDesk& desk, CardRecordPlace record);
   ~OperatorWindow() override;
   OperatorWindow(const OperatorWindow&) = delete;
   OperatorWindow& operator=(const OperatorWindow&) = delete;
@@ -45,6 +47,8 @@ class OperatorWindow : public WindowControls {
 
   void SetMessageSink(MessageSink sink);
   void SetQuestionSink(QuestionSink sink);
+  // How the card record is opened; OpenInDefaultProgram unless replaced.
+  void SetFileOpener(FileOpener opener);
 
   // Runs the thread's message loop, with the window's keyboard, until the
   // window is closed; gives the program's exit code.
@@ -73,6 +77,7 @@ class OperatorWindow : public WindowControls {
   bool IsDroppedPress(UINT message, WPARAM wParam) const;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
+  void AddOpenRecordItem();
   void Keep(const PlacedControl& placed, HWND control);
   void NameForScreenReaders(const PlacedControl& placed, HWND control);
   static SIZE ClientSize(int dpi);
@@ -93,6 +98,8 @@ class OperatorWindow : public WindowControls {
   bool MoveAmongOptions(HWND from, WPARAM key);
 
   ButtonCommands commands_;
+  CardRecordPlace record_;
+  FileOpener fileOpener_;
   HWND window_ = nullptr;
   int dpi_ = kDesignDpi;
   // By row of the layout table; the window's own row holds the window.

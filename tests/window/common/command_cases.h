@@ -9,6 +9,7 @@
 #include <fstream>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -372,6 +373,20 @@ inline const std::vector<DoubleClickCase> kDoubleClickCases = {
     {"Read, quick reader", "cmdIDRead", false, {"MF_Getsnr", "ControlBuzzer"}},
     {"Write, quick reader", "cmdIDWrite", false, {"MF_Write", "ControlBuzzer"}},
     {"Write, slow reader", "cmdIDWrite", true, {"MF_Write", "ControlBuzzer"}},
+};
+
+// The card record opened from the window: handed to the system where a
+// command has made it, with what the system answers.
+struct OpenRecordCase {
+  const char* name;
+  bool made;                           // a card was written before
+  std::optional<std::string> failure;  // why the system could not open it
+};
+
+inline const std::vector<OpenRecordCase> kOpenRecordCases = {
+    {"opened", true, std::nullopt},
+    {"not made yet", false, std::nullopt},
+    {"not opened", true, "the desktop opened neither it nor its folder"},
 };
 
 }  // namespace tarnix::cases

@@ -489,4 +489,36 @@ Findings HeldTabMovesOnAtEachRepeat(Key tab) {
   return found;
 }
 
+// The card record opens from the window, by the way open(shown) takes (a
+// menu's item, or a key): a record made is handed to the system, one not
+// made yet is not, and the operator hears of what could not be opened, the
+// file named. Nothing else happens: no reader call, no row, no change in the
+// window.
+template <typename Shown, typename Open>
+Findings RecordOpensFromTheWindow(const OpenRecordCase& c, Open open) {
+  RecordingWindow<Shown> window;
+  if (c.made) window.shown.Click("cmdIDWrite");
+  window.shown.openFailure = c.failure;
+  const std::size_t calls = window.reader().Calls().size();
+  const std::vector<std::string> rows = c.made ? window.shown.recorded.RecordRows() : std::vector<std::string>{};
+  const WindowState before = window.shown.State();
+
+  open(window.shown);
+
+  Findings found;
+  const std::filesystem::path& record = window.shown.recorded.recordPath();
+  const std::string recordText = PathText(record);
+  found.Equal("files opened", window.shown.opened,
+              c.made ? std::vector<std::filesystem::path>{record} : std::vector<std::filesystem::path>{});
+  std::vector<OperatorMessage> messages;
+  if (!c.made) messages.push_back(CardRecordNotMadeYet(recordText));
+  if (c.failure) messages.push_back(CardRecordNotOpened(recordText, *c.failure));
+  found.Equal("messages", window.shown.messages, messages);
+  found.Equal("reader calls", window.reader().Calls().size(), calls);
+  if (c.made) found.Equal("rows", window.shown.recorded.RecordRows(), rows);
+  found.True("no record made", c.made || !std::filesystem::exists(record));
+  found.Equal("the window", window.shown.State(), before);
+  return found;
+}
+
 }  // namespace tarnix::cases

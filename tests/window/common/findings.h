@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ std::string Describe(Number number) {
   } else {
     return std::to_string(number);
   }
+}
+inline std::string Describe(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return Describe(std::string(text.begin(), text.end()));
 }
 inline std::string Describe(const void* address) {
   char text[32];

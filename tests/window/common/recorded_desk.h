@@ -11,6 +11,7 @@
 #include "card_journals.h"
 #include "card_record_file.h"
 #include "kept_journal.h"
+#include "open_record_command.h"
 #include "record_files.h"
 #include "scratch_folder.h"
 
@@ -35,6 +36,10 @@ class RecordedDesk {
   CardDesk& desk() { return desk_; }
   KeptJournal& journal() { return *journal_; }
   const std::filesystem::path& recordPath() const { return recordPath_; }
+  // The card record as the window reaches it.
+  CardRecordPlace place() const {
+    return [this] { return recordPath_; };
+  }
 
   // Each row of the card record after its time and the comma that ends it,
   // as in "desk-1,operator,write,WG26,0,1,no,started,"; none before the

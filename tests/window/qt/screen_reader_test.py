@@ -25,7 +25,8 @@ from gi.repository import Atspi, GLib  # noqa: E402
 PROGRAM = ""
 TITLE = "Tarnix V2"
 WAIT_SECONDS = 20
-TAB, SPACE, RETURN = 0xFF09, 0x20, 0xFF0D
+TAB, SPACE, RETURN, DOWN, MENU, LETTER_O = 0xFF09, 0x20, 0xFF0D, 0xFF54, 0xFF67, 0x6F
+CONTROL_MASK = 1 << 2
 
 SINGLE_NUMBER_RANGE = "0~34359738367"
 # Every entry's name and description, as a screen reader reads them.
@@ -66,6 +67,8 @@ class Announcements:
 
     def __init__(self):
         self.heard = []
+        # The key binding announced with each, as of a menu item its shortcut.
+        self.key_bindings = []
         self._listener = Atspi.EventListener.new(self._on_focus)
         self._listener.register("object:state-changed:focused")
 
@@ -74,6 +77,7 @@ class Announcements:
             return
         try:
             self.heard.append((event.source.get_role_name(), event.source.get_name()))
+            self.key_bindings.append(event.source.get_key_binding(0))
         except GLib.Error:
             pass  # gone before it could be read, as a closed message box's button
 
@@ -111,11 +115,16 @@ def descendants(node):
         yield from descendants(child)
 
 
-def press(keysym):
+def press(keysym, modifiers=0):
     """A key pressed and let go, through the accessibility registry's own
-    key synthesis, into the window that has the keyboard focus."""
+    key synthesis, into the window that has the keyboard focus; with the
+    modifiers (an X modifier mask) held down around it."""
     before = len(ANNOUNCEMENTS.heard)
+    if modifiers:
+        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.LOCKMODIFIERS)
     Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.PRESSRELEASE | Atspi.KeySynthType.SYM)
+    if modifiers:
+        Atspi.generate_keyboard_event(modifiers, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
     return before
 
 
@@ -126,9 +135,12 @@ class RunningProgram:
 
     def __init__(self):
         self.output = tempfile.TemporaryFile()
+        # A card record of its own, not made until a card is read or written.
+        self.folder = tempfile.TemporaryDirectory()
+        self.record = os.path.join(self.folder.name, "card-record.csv")
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.process = subprocess.Popen([PROGRAM], env=environment, stdin=subprocess.DEVNULL,
-                                        stdout=self.output, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen([PROGRAM, "--record", self.record], env=environment,
+                                        stdin=subprocess.DEVNULL, stdout=self.output, stderr=subprocess.STDOUT)
         try:
             self.application = wait_until(self._application, f"{PROGRAM} on the accessibility bus")
             self.window = wait_until(lambda: self.application.get_child_at_index(0), "its window")
@@ -178,6 +190,7 @@ class RunningProgram:
             self.process.kill()
             self.process.wait()
         self.output.close()
+        self.folder.cleanup()
 
 
 class ScreenReaderView(unittest.TestCase):
@@ -254,6 +267,37 @@ class ScreenReaderView(unittest.TestCase):
         self.assertTrue(self.program.find(Atspi.Role.TEXT, "WG26 facility byte").get_state_set().contains(
             Atspi.StateType.FOCUSED))
 
+    def assert_told_that_the_record_is_not_made_yet(self):
+        message_box = wait_until(lambda: self.program.top_level(Atspi.Role.ALERT), "the message")
+        said = [node.get_name() for node in descendants(message_box) if node.get_role() == Atspi.Role.LABEL]
+        self.assertIn(f"There is no card record to open yet: {self.program.record} is made when the first card is "
+                      "read or written.", said)
+        press(RETURN)
+        wait_until(lambda: self.program.top_level(Atspi.Role.ALERT) is None, "the message box to close")
+
+    def test_the_context_menu_announces_its_item_with_its_shortcut(self):
+        """The Menu key on a control of the window's background opens its
+        context menu; its one item is announced with its shortcut, and
+        chosen opens the card record, here one not made yet."""
+        self.program.take_keyboard_focus()
+        self.program.find(Atspi.Role.PUSH_BUTTON, "Read").grab_focus()
+        wait_until(lambda: ANNOUNCEMENTS.heard[-1:] == [("push button", "Read")], "the focus on Read")
+        press(MENU)
+        settle()
+        before = press(DOWN)
+        wait_until(lambda: len(ANNOUNCEMENTS.heard) > before, "an item of the menu")
+        self.assertEqual(ANNOUNCEMENTS.heard[-1], ("menu item", "Open card record"))
+        self.assertEqual(ANNOUNCEMENTS.key_bindings[-1], "Ctrl+O")
+        press(RETURN)
+        self.assert_told_that_the_record_is_not_made_yet()
+
+    def test_ctrl_o_in_an_entry_opens_the_record(self):
+        self.program.take_keyboard_focus()
+        self.program.find(Atspi.Role.TEXT, "WG26 card number").grab_focus()
+        wait_until(lambda: ANNOUNCEMENTS.heard[-1:] == [("text", "WG26 card number")], "the focus in the entry")
+        press(LETTER_O, CONTROL_MASK)
+        self.assert_told_that_the_record_is_not_made_yet()
+        self.assertEqual(self.program.find(Atspi.Role.TEXT, "WG26 card number").get_text(0, -1), "00001")
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)

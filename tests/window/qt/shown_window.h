@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +13,11 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 
 #include "bound_reader_library.h"
 #include "command_cases.h"
@@ -32,11 +37,14 @@ struct ShownWindow {
   BoundReaderLibrary reader;
   RecordedDesk recorded;
   KeptJournal& journal = recorded.journal();
-  OperatorWindow window{recorded.desk()};
+  OperatorWindow window{recorded.desk(), recorded.place()};
   std::vector<OperatorMessage> messages;
   // Every question asked, and the answer each gets.
   std::vector<OperatorMessage> questions;
   bool answer = false;
+  // Every file the window had the system open, and what the system answers.
+  std::vector<std::filesystem::path> opened;
+  std::optional<std::string> openFailure;
 
   explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation(),
                        std::optional<std::filesystem::path> recordPath = std::nullopt)
@@ -45,6 +53,10 @@ struct ShownWindow {
     window.SetQuestionSink([this](const OperatorMessage& question) {
       questions.push_back(question);
       return answer;
+    });
+    window.SetFileOpener([this](const std::filesystem::path& file) {
+      opened.push_back(file);
+      return openFailure;
     });
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window was not shown");
@@ -162,6 +174,55 @@ struct ShownWindow {
       send(QEvent::KeyPress, time, recognised);
     }
     send(QEvent::KeyRelease, time + 20, false);
+  }
+
+  // The context menu of the control, opened with the right mouse button
+  // near its top left corner as the window system delivers it; choose(menu)
+  // runs once the menu shows, and must close it. Gives the menu's items as
+  // "text|shortcut", none where no menu showed.
+  std::vector<std::string> ContextMenu(const std::string& name, const std::function<void(QMenu&)>& choose) {
+    Activate();
+    QWidget* control = window.objectName() == Str(name) ? &window : Find(Str(name));
+    std::vector<std::string> items;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      poll.stop();
+      for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+          items.push_back((action->text() + "|" + action->shortcut().toString()).toStdString());
+        }
+      }
+      choose(*menu);
+    });
+    poll.start();
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, control->mapTo(&window, QPoint(3, 3)));
+    // A menu that runs its own loop has been chosen from by now; one that
+    // pops up and returns (an entry's) shows a moment later.
+    static_cast<void>(QTest::qWaitFor([&poll] { return !poll.isActive(); }, kMenuWaitMs));
+    return items;
+  }
+  static constexpr int kMenuWaitMs = 2000;
+  // Clicks the menu's item of that text.
+  static void ClickItem(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+      if (action->text() == text) {
+        QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, menu.actionGeometry(action).center());
+        return;
+      }
+    }
+    menu.close();
+  }
+
+  // The key with its modifiers pressed and let go with the focus on the
+  // control, in the active window.
+  void KeyOn(const std::string& name, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    Activate();
+    Find(Str(name))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(FocusOrWindow(), key, modifiers);
+    QCoreApplication::processEvents();
   }
 
   void Activate() {

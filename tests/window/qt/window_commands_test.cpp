@@ -4,6 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QMenu>
 #include <QTest>
 
 #include "command_checks.h"
@@ -12,6 +19,12 @@
 
 using namespace tarnix;
 using namespace tarnix::cases;
+
+namespace {
+
+void OpenRecordItem(QMenu& menu) { ShownWindow::ClickItem(menu, QStringLiteral("&Open card record")); }
+
+}  // namespace
 
 class WindowCommandsTest : public QObject {
   Q_OBJECT
@@ -120,6 +133,33 @@ class WindowCommandsTest : public QObject {
   }
   void readThenWriteCopiesTheCard() {
     VERIFY_NO_FINDINGS(ReadThenWriteCopiesTheCard<ShownWindow>(CurrentCase(kCopiedCards).second));
+  }
+
+  // From the context menu of the window's background, and with Ctrl+O, the
+  // focus in an entry, which takes no such key for itself.
+  void recordOpensFromTheWindow_data() { AddRows(kOpenRecordCases); }
+  void recordOpensFromTheWindow() {
+    const std::pair<const char*, std::function<void(ShownWindow&)>> ways[] = {
+        {"context menu", [](ShownWindow& shown) { shown.ContextMenu("Frame3", OpenRecordItem); }},
+        {"Ctrl+O", [](ShownWindow& shown) { shown.KeyOn("txtIDB1B0", Qt::Key_O, Qt::ControlModifier); }},
+    };
+    for (const auto& [way, open] : ways) {
+      const Findings found = RecordOpensFromTheWindow<ShownWindow>(CurrentCase(kOpenRecordCases), open);
+      QVERIFY2(found.Empty(), (std::string(way) + ": " + found.Text()).c_str());
+    }
+  }
+
+  // The window's background is every control but the entries: each shows
+  // the one item, with its shortcut; an entry shows its own menu.
+  void contextMenuOfTheBackgroundOpensTheRecord() {
+    ShownWindow shown;
+    const std::vector<std::string> ours = {"&Open card record|Ctrl+O"};
+    for (const char* place : {"frmRW", "Frame1", "Label4", "optIDWG31", "chkIDLOCK", "cmdIDWrite"}) {
+      QCOMPARE(shown.ContextMenu(place, [](QMenu& menu) { menu.close(); }), ours);
+    }
+    const std::vector<std::string> entrys = shown.ContextMenu("txtIDWG31", [](QMenu& menu) { menu.close(); });
+    QVERIFY(!entrys.empty());
+    QVERIFY(std::ranges::find(entrys, ours.front()) == entrys.end());
   }
 
   void consoleWritesTheWindowsBlock_data() { AddRows(kTypedNumberCases); }

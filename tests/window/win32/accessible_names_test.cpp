@@ -9,6 +9,8 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -183,6 +185,52 @@ TEST_F(AccessibleNamesTest, EachMoveOfTheFocusAnnouncesWhatItReaches) {
   EXPECT_EQ(focusAnnouncements.back().name, "WG26 facility byte");
   EXPECT_EQ(focusAnnouncements.back().role, ROLE_SYSTEM_TEXT);
   UnhookWinEvent(hook);
+}
+
+// What a screen reader hears of the menus while one is open: whether one
+// showed, and each menu item that took the focus.
+bool menuPoppedUp = false;
+std::vector<Heard> menuFocus;
+
+void CALLBACK OnMenuEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG childId, DWORD, DWORD) {
+  if (event == EVENT_SYSTEM_MENUPOPUPSTART) menuPoppedUp = true;
+  if (event == EVENT_OBJECT_FOCUS) OnFocus(nullptr, event, window, objectId, childId, 0, 0);
+}
+
+// The system menu's item that opens the card record, as a screen reader has
+// it: an item of text, which the framework names (an owner-drawn one it
+// could not), the last, enabled, its access key marked; and reached with
+// the keyboard in the open menu (Alt+Space, Up), announced as a menu item
+// of that name. Wine's menus report nothing to accessibility clients, so
+// under Wine that cannot be heard and the test says so.
+TEST_F(AccessibleNamesTest, TheSystemMenuHoldsTheCardRecordsItem) {
+  HMENU menu = GetSystemMenu(shown->window.handle(), FALSE);
+  ASSERT_NE(menu, nullptr);
+  wchar_t text[64] = {};
+  MENUITEMINFOW item{};
+  item.cbSize = sizeof item;
+  item.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+  item.dwTypeData = text;
+  item.cch = std::size(text);
+  ASSERT_TRUE(GetMenuItemInfoW(menu, GetMenuItemCount(menu) - 1, TRUE, &item));
+  EXPECT_EQ(item.fType, UINT{MFT_STRING});
+  EXPECT_EQ(item.fState & MFS_DISABLED, UINT{0});
+  EXPECT_EQ(WideToUtf8(text), "&Open card record");
+
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_OBJECT_FOCUS, nullptr, OnMenuEvent,
+                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  menuPoppedUp = false;
+  focusAnnouncements.clear();
+  shown->SystemMenu({{WM_KEYDOWN, VK_UP}, {WM_KEYUP, VK_UP}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE},
+                     {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE}});
+  shown->Pump();
+  UnhookWinEvent(hook);
+  if (!menuPoppedUp) GTEST_SKIP() << "the system's menus report nothing to accessibility clients here";
+  const auto announced = std::ranges::find_if(focusAnnouncements, [](const Heard& heard) {
+    return heard.name == "Open card record" && heard.role == ROLE_SYSTEM_MENUITEM;
+  });
+  EXPECT_NE(announced, focusAnnouncements.end()) << ::testing::PrintToString(HeardNames(focusAnnouncements));
 }
 
 // An annotation service of the test's own, in place of the system's for

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bound_reader_library.h"
@@ -27,11 +30,14 @@ struct ShownWindow {
   BoundReaderLibrary reader;
   RecordedDesk recorded;
   KeptJournal& journal = recorded.journal();
-  OperatorWindow window{recorded.desk()};
+  OperatorWindow window{recorded.desk(), recorded.place()};
   std::vector<OperatorMessage> messages;
   // Every question asked, and the answer each gets.
   std::vector<OperatorMessage> questions;
   bool answer = false;
+  // Every file the window had the system open, and what the system answers.
+  std::vector<std::filesystem::path> opened;
+  std::optional<std::string> openFailure;
 
   explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation(),
                        std::optional<std::filesystem::path> recordPath = std::nullopt)
@@ -40,6 +46,10 @@ struct ShownWindow {
     window.SetQuestionSink([this](const OperatorMessage& question) {
       questions.push_back(question);
       return answer;
+    });
+    window.SetFileOpener([this](const std::filesystem::path& file) {
+      opened.push_back(file);
+      return openFailure;
     });
     ShowWindow(window.handle(), SW_SHOWNORMAL);
     UpdateWindow(window.handle());
@@ -166,6 +176,36 @@ struct ShownWindow {
     Pump();
     keys[VK_MENU] = 0;
     SetKeyboardState(keys);
+  }
+
+  // Alt+Space, as a hand presses it, opens the window's system menu; the
+  // keys given then go to the menu, posted once it runs its own loop (from a
+  // timer, which that loop dispatches), and the command the menu sends is
+  // handled as it comes. A menu the keys leave open is ended after a while.
+  void SystemMenu(std::vector<std::pair<UINT, WPARAM>> keys) {
+    menuKeys = std::move(keys);
+    menuTicks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kMenuTickMs, KeysForOpenMenu);
+    AccessKey(' ');
+    KillTimer(nullptr, timer);
+  }
+  // The keys SystemMenu hands the menu once it is open, and the timer's
+  // ticks since.
+  inline static std::vector<std::pair<UINT, WPARAM>> menuKeys;
+  inline static int menuTicks = 0;
+  static constexpr UINT kMenuTickMs = 10;
+  static constexpr int kMenuEndTicks = 300;
+  static void CALLBACK KeysForOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetCurrentThreadId(), &thread) || (thread.flags & GUI_INMENUMODE) == 0) return;
+    if (menuTicks++ == 0) {
+      for (const auto& [message, key] : menuKeys) {
+        PostMessageW(thread.hwndMenuOwner, message, key, message == WM_KEYUP ? 0xC0000001 : 1);
+      }
+    } else if (menuTicks > kMenuEndTicks) {
+      EndMenu();
+    }
   }
 
   // The entry's text selected and typed over, a character at a time.

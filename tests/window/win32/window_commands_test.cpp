@@ -74,6 +74,24 @@ TEST(WindowCommandsTest, ConsoleWritesTheWindowsBlock) {
               [](const TypedNumberCase& c) { VERIFY_NO_FINDINGS(ConsoleWritesTheWindowsBlock<ShownWindow>(c)); });
 }
 
+// From the window's system menu, which Alt+Space opens: the item by its
+// access key, and by the arrow keys (Up from the first item reaches ours,
+// the last) and Enter.
+TEST(WindowCommandsTest, RecordOpensFromTheWindow) {
+  using Keys = std::vector<std::pair<UINT, WPARAM>>;
+  const std::pair<const char*, Keys> ways[] = {
+      {"Alt+Space, O", {{WM_KEYDOWN, 'O'}, {WM_KEYUP, 'O'}}},
+      {"Alt+Space, Up, Enter", {{WM_KEYDOWN, VK_UP}, {WM_KEYUP, VK_UP}, {WM_KEYDOWN, VK_RETURN}, {WM_KEYUP, VK_RETURN}}},
+  };
+  ForEachCase(kOpenRecordCases, [&ways](const OpenRecordCase& c) {
+    for (const auto& [way, keys] : ways) {
+      SCOPED_TRACE(way);
+      VERIFY_NO_FINDINGS(
+          RecordOpensFromTheWindow<ShownWindow>(c, [&keys](ShownWindow& shown) { shown.SystemMenu(keys); }));
+    }
+  });
+}
+
 // Enter and Space both press a button on Windows; held, each writes once.
 TEST(WindowCommandsTest, HeldKeyWritesOneCard) {
   for (const WPARAM key : {VK_RETURN, VK_SPACE}) {
@@ -199,7 +217,7 @@ TEST(MessageBoxTest, MessageIsAModalBoxTitledAsTheWindowWithTheIconOfItsKind) {
     BoundReaderLibrary reader;
     KeptJournal journal;
     CardDesk desk{reader, journal, {}, {}};
-    OperatorWindow window(desk);
+    OperatorWindow window(desk, [] { return std::filesystem::path(); });
     ShowWindow(window.handle(), SW_SHOWNORMAL);
     seenBox = {};
     boxOwner = window.handle();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "window_controls.h"
+
+namespace tarnix {
+
+// The card record the window's commands append to, as the window reaches
+// it: its path, found when first asked (throws JournalError where the system
+// names no place for it).
+using CardRecordPlace = std::function<std::filesystem::path()>;
+
+// Opens a file as the desktop would; returns why it could not, in plain
+// words, or nothing once the system took it on. OpenInDefaultProgram unless
+// replaced.
+using FileOpener = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+
+// The caption of the window's item that opens the card record, the same in
+// both front ends: Qt's context menu and action, Windows' system menu. "&"
+// marks its access key within the menu, as in the layout table's captions.
+inline constexpr std::string_view kOpenRecordCaption = "&Open card record";
+
+// Opens the card record in the program the system uses for CSV files, or
+// shows its folder where there is none. A record not made yet is not handed
+// to the system: the operator is told there is nothing to open yet. A record
+// that cannot be opened is told, naming the file and why.
+void RunOpenRecordCommand(const CardRecordPlace& place, const FileOpener& open, WindowControls& controls);
+
+}  // namespace tarnix
