@@ -189,10 +189,6 @@ inline void Kill(Process process) { kill(process, SIGKILL); }
 
 }  // namespace program_run
 
-// Runs the program from the folder, where the files of its streams are
-// kept, and returns once it has ended. Each run has files of its own: under
-// Wine the console host of a console program may hold the last run's a
-// moment after the program has ended.
 // A program started from the folder, where the files of its streams are
 // kept, and left to run. Each start has files of its own: under Wine the
 // console host of a console program may hold the last run's a moment after
