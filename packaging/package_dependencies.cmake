@@ -18,4 +18,6 @@ execute_process(COMMAND dpkg-shlibdeps -O ${binaries}
 if(NOT result EQUAL 0 OR NOT output MATCHES "(^|\n)shlibs:Depends=([^\n]+)")
   message(FATAL_ERROR "dpkg-shlibdeps ${binaries} gave no dependencies (${result}):\n${errors}")
 endif()
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_2}")
+# The ODBC driver manager is loaded by name when a register is first opened,
+# so no binary names it for dpkg-shlibdeps to find.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_2}, libodbc2")

@@ -76,6 +76,9 @@ std::string OdbcError::DriverWords() const {
   const auto chosen = std::find_if(diagnostics_.begin(), diagnostics_.end(),
                                    [](const OdbcDiagnostic& diagnostic) { return !IsWarning(diagnostic); });
   const OdbcDiagnostic& diagnostic = chosen != diagnostics_.end() ? *chosen : diagnostics_.front();
+  // The program's own record of a failure before any driver was reached
+  // has no SQLSTATE.
+  if (diagnostic.state.empty()) return OneLine(diagnostic.text);
   return OneLine(diagnostic.text) + " (SQLSTATE " + diagnostic.state + ")";
 }
 

@@ -21,6 +21,7 @@ enum class OdbcProblem : std::uint8_t {
   TablesMissing,      // a table of the register does not exist
   PermissionDenied,   // the account may not do that
   DriverNotFound,     // no data source or driver of that name for this program
+  NoDriverManager,    // the system's ODBC driver manager could not be loaded
   UniqueKeyConflict,  // a row with the same key is there
   Other,              // only the driver's own words can tell
 };

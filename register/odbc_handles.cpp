@@ -9,13 +9,87 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "odbc_error.h"
+#include "shared_library.h"
 #include "utf16_text.h"
 
 namespace tarnix {
 
 namespace {
+
+// The ODBC driver manager, loaded when the first register is opened rather
+// than with the program: most desks name no register, and loading it costs
+// every start several milliseconds under Windows, where it loads libraries
+// of its own in turn.
+#if defined(_WIN32)
+constexpr const char* kDriverManager = "odbc32.dll";
+#else
+constexpr const char* kDriverManager = "libodbc.so.2";
+#endif
+
+// The driver manager's functions this program calls, by their ODBC names.
+struct DriverManager {
+  decltype(&::SQLAllocHandle) SQLAllocHandle = nullptr;
+  decltype(&::SQLBindParameter) SQLBindParameter = nullptr;
+  decltype(&::SQLDisconnect) SQLDisconnect = nullptr;
+  decltype(&::SQLDriverConnectW) SQLDriverConnectW = nullptr;
+  decltype(&::SQLDriversW) SQLDriversW = nullptr;
+  decltype(&::SQLEndTran) SQLEndTran = nullptr;
+  decltype(&::SQLExecDirectW) SQLExecDirectW = nullptr;
+  decltype(&::SQLFetch) SQLFetch = nullptr;
+  decltype(&::SQLFreeHandle) SQLFreeHandle = nullptr;
+  decltype(&::SQLFreeStmt) SQLFreeStmt = nullptr;
+  decltype(&::SQLGetData) SQLGetData = nullptr;
+  decltype(&::SQLGetDiagRecW) SQLGetDiagRecW = nullptr;
+  decltype(&::SQLGetInfoW) SQLGetInfoW = nullptr;
+  decltype(&::SQLSetConnectAttrW) SQLSetConnectAttrW = nullptr;
+  decltype(&::SQLSetEnvAttr) SQLSetEnvAttr = nullptr;
+  decltype(&::SQLSetStmtAttrW) SQLSetStmtAttrW = nullptr;
+};
+
+[[noreturn]] void DriverManagerUnusable(const std::string& why) {
+  throw OdbcError(OdbcProblem::NoDriverManager, {{"", 0, kDriverManager + (" " + why)}}, "loading the driver manager");
+}
+
+template <typename Function>
+void Bind(const SharedLibrary& library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(library.Find(name));
+  if (function == nullptr) DriverManagerUnusable(std::string("has no function ") + name);
+}
+
+DriverManager LoadDriverManager() {
+  SharedLibrary::Failure failure;
+  const std::unique_ptr<SharedLibrary> library = SharedLibrary::Open(kDriverManager, failure);
+  if (!library) DriverManagerUnusable("could not be loaded: " + failure.reason);
+  DriverManager functions;
+  Bind(*library, "SQLAllocHandle", functions.SQLAllocHandle);
+  Bind(*library, "SQLBindParameter", functions.SQLBindParameter);
+  Bind(*library, "SQLDisconnect", functions.SQLDisconnect);
+  Bind(*library, "SQLDriverConnectW", functions.SQLDriverConnectW);
+  Bind(*library, "SQLDriversW", functions.SQLDriversW);
+  Bind(*library, "SQLEndTran", functions.SQLEndTran);
+  Bind(*library, "SQLExecDirectW", functions.SQLExecDirectW);
+  Bind(*library, "SQLFetch", functions.SQLFetch);
+  Bind(*library, "SQLFreeHandle", functions.SQLFreeHandle);
+  Bind(*library, "SQLFreeStmt", functions.SQLFreeStmt);
+  Bind(*library, "SQLGetData", functions.SQLGetData);
+  Bind(*library, "SQLGetDiagRecW", functions.SQLGetDiagRecW);
+  Bind(*library, "SQLGetInfoW", functions.SQLGetInfoW);
+  Bind(*library, "SQLSetConnectAttrW", functions.SQLSetConnectAttrW);
+  Bind(*library, "SQLSetEnvAttr", functions.SQLSetEnvAttr);
+  Bind(*library, "SQLSetStmtAttrW", functions.SQLSetStmtAttrW);
+  library->KeepLoaded();
+  return functions;
+}
+
+// Loaded by the first call; one that failed is tried again by the next.
+const DriverManager& Odbc() {
+  static const DriverManager loaded = LoadDriverManager();
+  return loaded;
+}
 
 // How long a connect may wait for the server: a register that does not
 // answer must not hold the operator for long before the card is refused.
@@ -52,11 +126,11 @@ std::vector<OdbcDiagnostic> Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle
     std::array<SQLWCHAR, 6> state{};
     SQLINTEGER nativeError = 0;
     SQLSMALLINT length = 0;
-    SQLRETURN result = SQLGetDiagRecW(handleType, handle, record, state.data(), &nativeError, text.data(),
+    SQLRETURN result = Odbc().SQLGetDiagRecW(handleType, handle, record, state.data(), &nativeError, text.data(),
                                       static_cast<SQLSMALLINT>(text.size()), &length);
     if (result == SQL_SUCCESS_WITH_INFO && static_cast<std::size_t>(length) >= text.size()) {
       text.resize(static_cast<std::size_t>(length) + 1);
-      result = SQLGetDiagRecW(handleType, handle, record, state.data(), &nativeError, text.data(),
+      result = Odbc().SQLGetDiagRecW(handleType, handle, record, state.data(), &nativeError, text.data(),
                               static_cast<SQLSMALLINT>(text.size()), &length);
     }
     if (!SQL_SUCCEEDED(result)) break;
@@ -81,19 +155,19 @@ void Check(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle, const cha
 
 OdbcEnvironment::OdbcEnvironment() {
   SQLHENV environment = SQL_NULL_HENV;
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment))) {
+  if (!SQL_SUCCEEDED(Odbc().SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment))) {
     throw OdbcError(OdbcProblem::Other, {}, "SQLAllocHandle");
   }
   handle_ = environment;
-  const SQLRETURN result = SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, AttributeValue(SQL_OV_ODBC3), 0);
+  const SQLRETURN result = Odbc().SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, AttributeValue(SQL_OV_ODBC3), 0);
   if (!SQL_SUCCEEDED(result)) {
     std::vector<OdbcDiagnostic> diagnostics = Diagnostics(SQL_HANDLE_ENV, environment);
-    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    Odbc().SQLFreeHandle(SQL_HANDLE_ENV, environment);
     throw OdbcError(ProblemOf(diagnostics), std::move(diagnostics), "SQLSetEnvAttr");
   }
 }
 
-OdbcEnvironment::~OdbcEnvironment() { SQLFreeHandle(SQL_HANDLE_ENV, handle_); }
+OdbcEnvironment::~OdbcEnvironment() { Odbc().SQLFreeHandle(SQL_HANDLE_ENV, handle_); }
 
 std::vector<std::string> OdbcEnvironment::Drivers() const {
   std::vector<std::string> drivers;
@@ -102,7 +176,7 @@ std::vector<std::string> OdbcEnvironment::Drivers() const {
   for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
     SQLSMALLINT descriptionLength = 0;
     SQLSMALLINT attributesLength = 0;
-    const SQLRETURN result = SQLDriversW(
+    const SQLRETURN result = Odbc().SQLDriversW(
         handle_, direction, description.data(), static_cast<SQLSMALLINT>(description.size()), &descriptionLength,
         attributes.data(), static_cast<SQLSMALLINT>(attributes.size()), &attributesLength);
     if (!SQL_SUCCEEDED(result)) break;  // SQL_NO_DATA after the last
@@ -115,15 +189,15 @@ std::vector<std::string> OdbcEnvironment::Drivers() const {
 
 OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_view connectionString) {
   SQLHDBC connection = SQL_NULL_HDBC;
-  Check(SQLAllocHandle(SQL_HANDLE_DBC, environment.handle(), &connection), SQL_HANDLE_ENV, environment.handle(),
+  Check(Odbc().SQLAllocHandle(SQL_HANDLE_DBC, environment.handle(), &connection), SQL_HANDLE_ENV, environment.handle(),
         "SQLAllocHandle");
   handle_ = connection;
   // The copy that holds the password is wiped as soon as it has been used.
   std::vector<SQLWCHAR> text = WideText(connectionString);
   try {
-    SQLSetConnectAttrW(connection, SQL_ATTR_LOGIN_TIMEOUT, AttributeValue(kLoginTimeoutSeconds), SQL_IS_UINTEGER);
+    Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_LOGIN_TIMEOUT, AttributeValue(kLoginTimeoutSeconds), SQL_IS_UINTEGER);
     const SQLRETURN result =
-        SQLDriverConnectW(connection, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        Odbc().SQLDriverConnectW(connection, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     std::fill(text.begin(), text.end(), SQLWCHAR{0});
     if (!SQL_SUCCEEDED(result)) {
       std::vector<OdbcDiagnostic> diagnostics = Diagnostics(SQL_HANDLE_DBC, connection);
@@ -131,36 +205,36 @@ OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_v
       throw OdbcError(problem, std::move(diagnostics), "SQLDriverConnect");
     }
     connected_ = true;
-    Check(SQLSetConnectAttrW(connection, SQL_ATTR_AUTOCOMMIT, AttributeValue(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+    Check(Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_AUTOCOMMIT, AttributeValue(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
           SQL_HANDLE_DBC, connection, "SQLSetConnectAttr");
   } catch (...) {
     std::fill(text.begin(), text.end(), SQLWCHAR{0});
-    if (connected_) SQLDisconnect(connection);
-    SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    if (connected_) Odbc().SQLDisconnect(connection);
+    Odbc().SQLFreeHandle(SQL_HANDLE_DBC, connection);
     throw;
   }
 }
 
 OdbcConnection::~OdbcConnection() {
   if (connected_) {
-    SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
-    SQLDisconnect(handle_);
+    Odbc().SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK);
+    Odbc().SQLDisconnect(handle_);
   }
-  SQLFreeHandle(SQL_HANDLE_DBC, handle_);
+  Odbc().SQLFreeHandle(SQL_HANDLE_DBC, handle_);
 }
 
 void OdbcConnection::Commit() {
-  Check(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, "SQLEndTran");
+  Check(Odbc().SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, "SQLEndTran");
 }
 
 void OdbcConnection::Rollback() {
-  Check(SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK), SQL_HANDLE_DBC, handle_, "SQLEndTran");
+  Check(Odbc().SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK), SQL_HANDLE_DBC, handle_, "SQLEndTran");
 }
 
 std::string OdbcConnection::Info(std::uint16_t infoType) const {
   std::array<SQLWCHAR, 256> text{};
   SQLSMALLINT bytes = 0;
-  Check(SQLGetInfoW(handle_, infoType, text.data(), static_cast<SQLSMALLINT>(sizeof text), &bytes), SQL_HANDLE_DBC,
+  Check(Odbc().SQLGetInfoW(handle_, infoType, text.data(), static_cast<SQLSMALLINT>(sizeof text), &bytes), SQL_HANDLE_DBC,
         handle_, "SQLGetInfo");
   const std::size_t characters =
       std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(SQLWCHAR), text.size() - 1);
@@ -174,18 +248,18 @@ std::string OdbcConnection::ServerVersion() const { return Info(SQL_DBMS_VER); }
 
 OdbcStatement::OdbcStatement(const OdbcConnection& connection) {
   SQLHSTMT statement = SQL_NULL_HSTMT;
-  Check(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &statement), SQL_HANDLE_DBC, connection.handle(),
+  Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &statement), SQL_HANDLE_DBC, connection.handle(),
         "SQLAllocHandle");
   handle_ = statement;
   // A driver without timeouts says so and runs without one.
-  SQLSetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT, AttributeValue(kQueryTimeoutSeconds), SQL_IS_UINTEGER);
+  Odbc().SQLSetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT, AttributeValue(kQueryTimeoutSeconds), SQL_IS_UINTEGER);
 }
 
-OdbcStatement::~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
+OdbcStatement::~OdbcStatement() { Odbc().SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
 
 void OdbcStatement::Execute(std::string_view sql, std::span<const SqlValue> values) {
-  SQLFreeStmt(handle_, SQL_CLOSE);
-  SQLFreeStmt(handle_, SQL_RESET_PARAMS);
+  Odbc().SQLFreeStmt(handle_, SQL_CLOSE);
+  Odbc().SQLFreeStmt(handle_, SQL_RESET_PARAMS);
   // What each marker is bound to, in place until the statement has run.
   struct BoundValue {
     SQLBIGINT integer = 0;
@@ -200,26 +274,26 @@ void OdbcStatement::Execute(std::string_view sql, std::span<const SqlValue> valu
     if (const auto* integer = std::get_if<std::optional<std::int64_t>>(&values[index])) {
       value.integer = integer->value_or(0);
       value.indicator = integer->has_value() ? 0 : SQL_NULL_DATA;
-      result = SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.integer, 0,
+      result = Odbc().SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.integer, 0,
                                 &value.indicator);
     } else {
       value.text = WideText(std::get<std::string>(values[index]));
       const SQLULEN characters = value.text.size() - 1;
       value.indicator = static_cast<SQLLEN>(characters * sizeof(SQLWCHAR));
-      result = SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+      result = Odbc().SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
                                 std::max<SQLULEN>(characters, 1), 0, value.text.data(),
                                 static_cast<SQLLEN>(value.text.size() * sizeof(SQLWCHAR)), &value.indicator);
     }
     Check(result, SQL_HANDLE_STMT, handle_, "SQLBindParameter");
   }
   std::vector<SQLWCHAR> text = WideText(sql);
-  const SQLRETURN result = SQLExecDirectW(handle_, text.data(), SQL_NTS);
+  const SQLRETURN result = Odbc().SQLExecDirectW(handle_, text.data(), SQL_NTS);
   // A searched UPDATE or DELETE that meets no row answers SQL_NO_DATA.
   if (result != SQL_NO_DATA) Check(result, SQL_HANDLE_STMT, handle_, "SQLExecDirect");
 }
 
 bool OdbcStatement::Fetch() {
-  const SQLRETURN result = SQLFetch(handle_);
+  const SQLRETURN result = Odbc().SQLFetch(handle_);
   if (result == SQL_NO_DATA) return false;
   Check(result, SQL_HANDLE_STMT, handle_, "SQLFetch");
   return true;
@@ -228,7 +302,7 @@ bool OdbcStatement::Fetch() {
 std::optional<std::int64_t> OdbcStatement::IntegerAt(int column) {
   SQLBIGINT value = 0;
   SQLLEN indicator = 0;
-  Check(SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_SBIGINT, &value, 0, &indicator), SQL_HANDLE_STMT,
+  Check(Odbc().SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_SBIGINT, &value, 0, &indicator), SQL_HANDLE_STMT,
         handle_, "SQLGetData");
   if (indicator == SQL_NULL_DATA) return std::nullopt;
   return value;
@@ -240,7 +314,7 @@ std::optional<std::string> OdbcStatement::TextAt(int column) {
   for (;;) {
     SQLLEN indicator = 0;
     const SQLRETURN result =
-        SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, part.data(), sizeof part, &indicator);
+        Odbc().SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, part.data(), sizeof part, &indicator);
     if (result == SQL_NO_DATA) break;  // the last part was read
     Check(result, SQL_HANDLE_STMT, handle_, "SQLGetData");
     if (indicator == SQL_NULL_DATA) return std::nullopt;

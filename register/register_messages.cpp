@@ -30,13 +30,14 @@ struct ProblemText {
   bool driverWordsFollow;  // where they tell which part failed
 };
 
-constexpr std::array<ProblemText, 7> kProblemTexts = {{
+constexpr std::array<ProblemText, 8> kProblemTexts = {{
     {OdbcProblem::ServerUnreachable,
      "the register's server cannot be reached, refused the connection or did not answer in time", true},
     {OdbcProblem::LoginRefused, "the register's server refused the login: check the user name and password", true},
     {OdbcProblem::TablesMissing, "the register has no tables yet: run `tarnix-cli register init`", false},
     {OdbcProblem::PermissionDenied, "the register's server does not allow this account to do that", true},
     {OdbcProblem::DriverNotFound, "", true},  // made by DriverNotFoundWords
+    {OdbcProblem::NoDriverManager, "this computer's ODBC driver manager cannot be used", true},
     {OdbcProblem::UniqueKeyConflict,
      "the register already holds that row: another desk recorded the same card at the same moment; try again", false},
     {OdbcProblem::Other, "", true},

@@ -25,7 +25,7 @@ if(NOT headers MATCHES "Subsystem[ \t]+${subsystem}")
 endif()
 
 # Compared without regard to case, as Windows finds them.
-set(system_libraries KERNEL32.DLL USER32.DLL GDI32.DLL COMCTL32.DLL MSVCRT.DLL ODBC32.DLL)
+set(system_libraries KERNEL32.DLL USER32.DLL GDI32.DLL COMCTL32.DLL MSVCRT.DLL)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 foreach(import IN LISTS imports)
   string(REPLACE "DLL Name: " "" library "${import}")

@@ -60,6 +60,9 @@ TEST(OdbcErrorTest, GivesTheDriversWordsOnOneLineWhereTheyTellMore) {
   const OdbcError tablesMissing(OdbcProblem::TablesMissing, {{"42P01", 1, "relation does not exist"}}, "SQLExecDirect");
   const OdbcError other(OdbcProblem::Other, {{"42601", 1, "ERROR: syntax error for hunter2;\n"}}, "SQLExecDirect");
   const OdbcError silent(OdbcProblem::Other, {}, "SQLFetch");
+  const OdbcError noDriverManager(OdbcProblem::NoDriverManager,
+                                  {{"", 0, "odbc32.dll could not be loaded: The specified module could not be found"}},
+                                  "loading the driver manager");
 
   EXPECT_EQ(RegisterProblemWords(unreachable, {}),
             "the register's server cannot be reached, refused the connection or did not answer in time (connection to "
@@ -70,6 +73,9 @@ TEST(OdbcErrorTest, GivesTheDriversWordsOnOneLineWhereTheyTellMore) {
             "the register's driver says: ERROR: syntax error for *** (SQLSTATE 42601)");
   EXPECT_EQ(RegisterProblemWords(silent, {}),
             "the register's driver says: SQLFetch failed and the driver gave no reason");
+  EXPECT_EQ(RegisterProblemWords(noDriverManager, {}),
+            "this computer's ODBC driver manager cannot be used (odbc32.dll could not be loaded: The specified module "
+            "could not be found)");
 }
 
 TEST(OdbcErrorTest, ADriverNotFoundNamesTheWidthAndItsAdministrator) {
