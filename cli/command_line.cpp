@@ -14,7 +14,7 @@ std::optional<std::string> CommandLine::Value(std::string_view option) const {
 }
 
 CommandLine ParseCommandLine(std::string_view command, std::span<const std::string> arguments,
-                             std::span<const OptionSpec> options) {
+                             std::span<const TakenOption> options) {
   CommandLine line;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -29,10 +29,10 @@ CommandLine ParseCommandLine(std::string_view command, std::span<const std::stri
     }
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const auto spec = std::ranges::find(options, name, &OptionSpec::name);
-    if (spec == options.end()) throw UsageError(OptionNotTaken(command, name));
+    const auto taken = std::ranges::find(options, name, &TakenOption::name);
+    if (taken == options.end()) throw UsageError(OptionNotTaken(command, name));
     if (line.flags.contains(name) || line.values.contains(name)) throw UsageError(OptionGivenTwice(name));
-    if (!spec->TakesValue()) {
+    if (!taken->TakesValue()) {
       if (equals != std::string::npos) throw UsageError(FlagGivenValue(name));
       line.flags.insert(name);
       continue;
@@ -43,7 +43,7 @@ CommandLine ParseCommandLine(std::string_view command, std::span<const std::stri
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     }
-    if (!value || value->empty()) throw UsageError(OptionNeedsValue(spec->name, spec->valueName));
+    if (!value || value->empty()) throw UsageError(OptionNeedsValue(taken->name, taken->valueName));
     line.values.emplace(name, *value);
   }
   return line;

@@ -12,7 +12,7 @@ namespace tarnix {
 
 // An option a command takes: a flag ("--json") or, with the name of its
 // value, an option that takes one ("--first N").
-struct OptionSpec {
+struct TakenOption {
   std::string_view name;
   std::string_view valueName;  // empty for a flag
 
@@ -37,6 +37,6 @@ struct CommandLine {
 // command does not take, one given twice, a flag given a value and a value
 // missing.
 CommandLine ParseCommandLine(std::string_view command, std::span<const std::string> arguments,
-                             std::span<const OptionSpec> options);
+                             std::span<const TakenOption> options);
 
 }  // namespace tarnix

@@ -125,11 +125,11 @@ ExitCode RunRegister(CommandContext& context, const CommandLine& line) {
   return check.problem.empty() ? ExitCode::Done : ExitCode::RegisterUnavailable;
 }
 
-constexpr std::array kReadOptions = {OptionSpec{"--json", ""}};
-constexpr std::array kWriteOptions = {OptionSpec{"--lock", ""}, OptionSpec{"--reissue", ""}};
-constexpr std::array kIssueOptions = {OptionSpec{"--first", "N"}, OptionSpec{"--count", "K"},
-                                      OptionSpec{"--list", "FILE"}, OptionSpec{"--lock", ""},
-                                      OptionSpec{"--reissue", ""}};
+constexpr std::array kReadOptions = {TakenOption{"--json", ""}};
+constexpr std::array kWriteOptions = {TakenOption{"--lock", ""}, TakenOption{"--reissue", ""}};
+constexpr std::array kIssueOptions = {TakenOption{"--first", "N"}, TakenOption{"--count", "K"},
+                                      TakenOption{"--list", "FILE"}, TakenOption{"--lock", ""},
+                                      TakenOption{"--reissue", ""}};
 
 constexpr std::array kCommands = {
     ConsoleCommand{

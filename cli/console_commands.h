@@ -27,7 +27,7 @@ struct ConsoleCommand {
   // Its forms, after the program's name, one a line.
   std::string_view synopsis;
   std::string_view description;
-  std::span<const OptionSpec> options;
+  std::span<const TakenOption> options;
   // Runs it to its end and gives the exit code; throws what ends it early
   // (command_failure.h).
   ExitCode (*run)(CommandContext& context, const CommandLine& line);

@@ -22,7 +22,7 @@ constexpr std::array<KnownState, 12> kKnownStates = {{
     {"08", OdbcProblem::ServerUnreachable},     // connection exception
     {"HYT0", OdbcProblem::ServerUnreachable},   // timeout expired, connection timeout expired
     {"57014", OdbcProblem::ServerUnreachable},  // the server cancelled the statement at its timeout
-    {"28", OdbcProblem::LoginRefused},          // invalid authorization specification
+    {"28", OdbcProblem::LoginRefused},          // the login was refused (class 28)
     {"42S02", OdbcProblem::TablesMissing},      // base table or view not found
     {"42P01", OdbcProblem::TablesMissing},      // undefined table
     {"42501", OdbcProblem::PermissionDenied},   // insufficient privilege
