@@ -127,11 +127,11 @@ std::vector<OdbcDiagnostic> Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle
     SQLINTEGER nativeError = 0;
     SQLSMALLINT length = 0;
     SQLRETURN result = Odbc().SQLGetDiagRecW(handleType, handle, record, state.data(), &nativeError, text.data(),
-                                      static_cast<SQLSMALLINT>(text.size()), &length);
+                                             static_cast<SQLSMALLINT>(text.size()), &length);
     if (result == SQL_SUCCESS_WITH_INFO && static_cast<std::size_t>(length) >= text.size()) {
       text.resize(static_cast<std::size_t>(length) + 1);
       result = Odbc().SQLGetDiagRecW(handleType, handle, record, state.data(), &nativeError, text.data(),
-                              static_cast<SQLSMALLINT>(text.size()), &length);
+                                     static_cast<SQLSMALLINT>(text.size()), &length);
     }
     if (!SQL_SUCCEEDED(result)) break;
     const std::size_t characters =
@@ -195,7 +195,8 @@ OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_v
   // The copy that holds the password is wiped as soon as it has been used.
   std::vector<SQLWCHAR> text = WideText(connectionString);
   try {
-    Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_LOGIN_TIMEOUT, AttributeValue(kLoginTimeoutSeconds), SQL_IS_UINTEGER);
+    Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_LOGIN_TIMEOUT, AttributeValue(kLoginTimeoutSeconds),
+                              SQL_IS_UINTEGER);
     const SQLRETURN result =
         Odbc().SQLDriverConnectW(connection, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     std::fill(text.begin(), text.end(), SQLWCHAR{0});
@@ -205,8 +206,9 @@ OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_v
       throw OdbcError(problem, std::move(diagnostics), "SQLDriverConnect");
     }
     connected_ = true;
-    Check(Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_AUTOCOMMIT, AttributeValue(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
-          SQL_HANDLE_DBC, connection, "SQLSetConnectAttr");
+    Check(
+        Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_AUTOCOMMIT, AttributeValue(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+        SQL_HANDLE_DBC, connection, "SQLSetConnectAttr");
   } catch (...) {
     std::fill(text.begin(), text.end(), SQLWCHAR{0});
     if (connected_) Odbc().SQLDisconnect(connection);
@@ -234,8 +236,8 @@ void OdbcConnection::Rollback() {
 std::string OdbcConnection::Info(std::uint16_t infoType) const {
   std::array<SQLWCHAR, 256> text{};
   SQLSMALLINT bytes = 0;
-  Check(Odbc().SQLGetInfoW(handle_, infoType, text.data(), static_cast<SQLSMALLINT>(sizeof text), &bytes), SQL_HANDLE_DBC,
-        handle_, "SQLGetInfo");
+  Check(Odbc().SQLGetInfoW(handle_, infoType, text.data(), static_cast<SQLSMALLINT>(sizeof text), &bytes),
+        SQL_HANDLE_DBC, handle_, "SQLGetInfo");
   const std::size_t characters =
       std::min(static_cast<std::size_t>(std::max<SQLSMALLINT>(bytes, 0)) / sizeof(SQLWCHAR), text.size() - 1);
   return NarrowText(text.data(), characters);
@@ -274,15 +276,15 @@ void OdbcStatement::Execute(std::string_view sql, std::span<const SqlValue> valu
     if (const auto* integer = std::get_if<std::optional<std::int64_t>>(&values[index])) {
       value.integer = integer->value_or(0);
       value.indicator = integer->has_value() ? 0 : SQL_NULL_DATA;
-      result = Odbc().SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.integer, 0,
-                                &value.indicator);
+      result = Odbc().SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                       &value.integer, 0, &value.indicator);
     } else {
       value.text = WideText(std::get<std::string>(values[index]));
       const SQLULEN characters = value.text.size() - 1;
       value.indicator = static_cast<SQLLEN>(characters * sizeof(SQLWCHAR));
       result = Odbc().SQLBindParameter(handle_, marker, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                std::max<SQLULEN>(characters, 1), 0, value.text.data(),
-                                static_cast<SQLLEN>(value.text.size() * sizeof(SQLWCHAR)), &value.indicator);
+                                       std::max<SQLULEN>(characters, 1), 0, value.text.data(),
+                                       static_cast<SQLLEN>(value.text.size() * sizeof(SQLWCHAR)), &value.indicator);
     }
     Check(result, SQL_HANDLE_STMT, handle_, "SQLBindParameter");
   }
@@ -302,8 +304,8 @@ bool OdbcStatement::Fetch() {
 std::optional<std::int64_t> OdbcStatement::IntegerAt(int column) {
   SQLBIGINT value = 0;
   SQLLEN indicator = 0;
-  Check(Odbc().SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_SBIGINT, &value, 0, &indicator), SQL_HANDLE_STMT,
-        handle_, "SQLGetData");
+  Check(Odbc().SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_SBIGINT, &value, 0, &indicator),
+        SQL_HANDLE_STMT, handle_, "SQLGetData");
   if (indicator == SQL_NULL_DATA) return std::nullopt;
   return value;
 }
@@ -313,8 +315,8 @@ std::optional<std::string> OdbcStatement::TextAt(int column) {
   std::array<SQLWCHAR, kTextPartCharacters> part{};
   for (;;) {
     SQLLEN indicator = 0;
-    const SQLRETURN result =
-        Odbc().SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, part.data(), sizeof part, &indicator);
+    const SQLRETURN result = Odbc().SQLGetData(handle_, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, part.data(),
+                                               sizeof part, &indicator);
     if (result == SQL_NO_DATA) break;  // the last part was read
     Check(result, SQL_HANDLE_STMT, handle_, "SQLGetData");
     if (indicator == SQL_NULL_DATA) return std::nullopt;
