@@ -14,8 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "message_box_reading.h"
 #include "operator_window.h"
 #include "reader_library_location.h"
+#include "record_files.h"
 #include "recording_reader_library.h"
 #include "scratch_folder.h"
 #include "shared_library.h"
@@ -267,24 +266,6 @@ class ScopedVariable {
   std::wstring name_;
 };
 
-std::string FileText(const std::filesystem::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-// The card record's rows after its header, each after its time.
-std::vector<std::string> RecordRows(const std::string& record) {
-  std::vector<std::string> rows;
-  std::size_t at = record.find("\r\n");
-  while (at != std::string::npos && at + 2 < record.size()) {
-    const std::size_t end = record.find("\r\n", at + 2);
-    const std::string row = record.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
-    rows.push_back(row.substr(row.find(',') + 1));
-    at = end;
-  }
-  return rows;
-}
-
 // The window program ended from outside (TerminateProcess) while the reader
 // writes its card: the card record holds the started row whole, and the
 // program started again appends after it, each row on a line of its own.
@@ -302,11 +283,11 @@ TEST_F(WindowsProgramTest, EndedDuringAWriteLeavesItsStartedRowWhole) {
     RunningProgram tarnix(program, startFolder, {"--record", record});
     ASSERT_NE(tarnix.window(), nullptr) << "no window of the program";
     tarnix.Press("cmdIDWrite");
-    ASSERT_TRUE(Eventually([&] { return FileText(calls).starts_with("MF_Write "); })) << FileText(calls);
+    ASSERT_TRUE(Eventually([&] { return FileBytes(calls).starts_with("MF_Write "); })) << FileBytes(calls);
     tarnix.Terminate();
-    ended = FileText(record);
+    ended = FileBytes(record);
     EXPECT_TRUE(ended.ends_with("\r\n")) << ended;
-    EXPECT_EQ(RecordRows(ended), std::vector<std::string>{row + "1,no,started,"});
+    EXPECT_EQ(RowsAfterTheirTime(ended), std::vector<std::string>{row + "1,no,started,"});
   }
 
   RunningProgram tarnix(program, startFolder, {"--record", record});
@@ -314,9 +295,9 @@ TEST_F(WindowsProgramTest, EndedDuringAWriteLeavesItsStartedRowWhole) {
   tarnix.Type("txtIDB1B0", "2");
   tarnix.Click("cmdIDWrite");
   EXPECT_EQ(tarnix.Close(), 0U);
-  const std::string after = FileText(record);
+  const std::string after = FileBytes(record);
   EXPECT_TRUE(after.starts_with(ended));
-  EXPECT_EQ(RecordRows(after),
+  EXPECT_EQ(RowsAfterTheirTime(after),
             (std::vector<std::string>{row + "1,no,started,", row + "2,no,started,", row + "2,no,written,"}));
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "card_event.h"
 
@@ -20,6 +21,19 @@ inline std::chrono::system_clock::time_point RecordTestTime() {
 inline std::string FileBytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Each row of a card record after its header, without its time and the
+// comma that ends it, as in "desk-1,operator,write,WG26,0,1,no,started,".
+inline std::vector<std::string> RowsAfterTheirTime(std::string_view record) {
+  std::vector<std::string> rows;
+  for (bool header = true; !record.empty(); header = false) {
+    const auto end = record.find("\r\n");
+    const std::string_view row = record.substr(0, end);
+    record = end == std::string_view::npos ? std::string_view() : record.substr(end + 2);
+    if (!header) rows.emplace_back(row.substr(row.find(',') + 1));
+  }
+  return rows;
 }
 
 inline void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {

@@ -304,13 +304,17 @@ TEST(ConsoleProgram, RefusesAListWithABadRowWhole) {
   EXPECT_EQ(desk.CardOnReader(), kBlank);
 }
 
+// The desk's card record, byte for byte.
+std::string RecordBytes(const ConsoleDesk& desk) {
+  std::ifstream stream(desk.RecordPath(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
 // The rows of the desk's card record after its header, each without its
 // time.
 std::vector<Names> RecordedRows(const ConsoleDesk& desk) {
-  std::ifstream stream(desk.RecordPath(), std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   std::vector<Names> rows;
-  for (const CsvRecord& record : ReadCsvRecords(text)) {
+  for (const CsvRecord& record : ReadCsvRecords(RecordBytes(desk))) {
     if (record.row > 1) rows.emplace_back(record.cells.begin() + 1, record.cells.end());
   }
   return rows;
@@ -377,11 +381,6 @@ TEST(ConsoleProgram, WritesNoCardTheRecordCannotHold) {
     EXPECT_NE(run.err.find("the card record " + PathText(desk.RecordPath())), std::string::npos) << run.err;
     EXPECT_EQ(std::ranges::count(desk.Calls(), "MF_Write"), 0);
   }
-}
-
-std::string RecordBytes(const ConsoleDesk& desk) {
-  std::ifstream stream(desk.RecordPath(), std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
 // A program ended while the reader writes (a slow MF_Write), as a crash or

@@ -498,7 +498,7 @@ template <typename Shown, typename Open>
 Findings RecordOpensFromTheWindow(const OpenRecordCase& c, Open open) {
   RecordingWindow<Shown> window;
   if (c.made) window.shown.Click("cmdIDWrite");
-  window.shown.openFailure = c.failure;
+  window.shown.recorded.openFailure = c.failure;
   const std::size_t calls = window.reader().Calls().size();
   const std::vector<std::string> rows = c.made ? window.shown.recorded.RecordRows() : std::vector<std::string>{};
   const WindowState before = window.shown.State();
@@ -508,7 +508,7 @@ Findings RecordOpensFromTheWindow(const OpenRecordCase& c, Open open) {
   Findings found;
   const std::filesystem::path& record = window.shown.recorded.recordPath();
   const std::string recordText = PathText(record);
-  found.Equal("files opened", window.shown.opened,
+  found.Equal("files opened", window.shown.recorded.opened,
               c.made ? std::vector<std::filesystem::path>{record} : std::vector<std::filesystem::path>{});
   std::vector<OperatorMessage> messages;
   if (!c.made) messages.push_back(CardRecordNotMadeYet(recordText));

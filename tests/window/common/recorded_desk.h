@@ -40,22 +40,21 @@ class RecordedDesk {
   CardRecordPlace place() const {
     return [this] { return recordPath_; };
   }
+  // Opens files as the desktop would, for the window: keeps each in opened
+  // and answers openFailure.
+  FileOpener opener() {
+    return [this](const std::filesystem::path& file) {
+      opened.push_back(file);
+      return openFailure;
+    };
+  }
+  std::vector<std::filesystem::path> opened;
+  std::optional<std::string> openFailure;
 
   // Each row of the card record after its time and the comma that ends it,
   // as in "desk-1,operator,write,WG26,0,1,no,started,"; none before the
   // header.
-  std::vector<std::string> RecordRows() const {
-    std::vector<std::string> rows;
-    const std::string bytes = FileBytes(recordPath_);
-    std::string_view rest = bytes;
-    for (bool header = true; !rest.empty(); header = false) {
-      const auto end = rest.find("\r\n");
-      const std::string_view row = rest.substr(0, end);
-      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
-      if (!header) rows.emplace_back(row.substr(row.find(',') + 1));
-    }
-    return rows;
-  }
+  std::vector<std::string> RecordRows() const { return RowsAfterTheirTime(FileBytes(recordPath_)); }
 
  private:
   ScratchFolder folder_{"record"};

@@ -35,9 +35,6 @@ struct ShownWindow {
   // Every question asked, and the answer each gets.
   std::vector<OperatorMessage> questions;
   bool answer = false;
-  // Every file the window had the system open, and what the system answers.
-  std::vector<std::filesystem::path> opened;
-  std::optional<std::string> openFailure;
 
   explicit ShownWindow(ReaderLibraryLocation location = DefaultReaderLibraryLocation(),
                        std::optional<std::filesystem::path> recordPath = std::nullopt)
@@ -47,10 +44,7 @@ struct ShownWindow {
       questions.push_back(question);
       return answer;
     });
-    window.SetFileOpener([this](const std::filesystem::path& file) {
-      opened.push_back(file);
-      return openFailure;
-    });
+    window.SetFileOpener(recorded.opener());
     ShowWindow(window.handle(), SW_SHOWNORMAL);
     UpdateWindow(window.handle());
     SetForegroundWindow(window.handle());
