@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "program_options.h"
 #include "range_error.h"
 #include "reader_status_error.h"
+#include "record_files.h"
 #include "shared_library.h"
 
 namespace tarnix {
@@ -304,17 +304,11 @@ TEST(ConsoleProgram, RefusesAListWithABadRowWhole) {
   EXPECT_EQ(desk.CardOnReader(), kBlank);
 }
 
-// The desk's card record, byte for byte.
-std::string RecordBytes(const ConsoleDesk& desk) {
-  std::ifstream stream(desk.RecordPath(), std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
 // The rows of the desk's card record after its header, each without its
 // time.
 std::vector<Names> RecordedRows(const ConsoleDesk& desk) {
   std::vector<Names> rows;
-  for (const CsvRecord& record : ReadCsvRecords(RecordBytes(desk))) {
+  for (const CsvRecord& record : ReadCsvRecords(FileBytes(desk.RecordPath()))) {
     if (record.row > 1) rows.emplace_back(record.cells.begin() + 1, record.cells.end());
   }
   return rows;
@@ -399,13 +393,13 @@ TEST(ConsoleProgram, EndedDuringAWriteLeavesItsStartedRowWhole) {
   ASSERT_EQ(desk.Calls(), Names{"MF_Write"});
 
   EXPECT_NE(writing->Kill().exitCode, static_cast<int>(ExitCode::Done));
-  const std::string ended = RecordBytes(desk);
+  const std::string ended = FileBytes(desk.RecordPath());
   EXPECT_TRUE(ended.ends_with("\r\n")) << ended;
   EXPECT_EQ(RecordedRows(desk), std::vector<Names>{Row({"write", "WG26", "5", "258", "no", "started", ""})});
 
   desk.SetVariable(kWriteSecondsVariable, "0");
   EXPECT_EQ(desk.Run({"write", "WG26", "5", "259"}).exitCode, static_cast<int>(ExitCode::Done));
-  EXPECT_TRUE(RecordBytes(desk).starts_with(ended));
+  EXPECT_TRUE(FileBytes(desk.RecordPath()).starts_with(ended));
   EXPECT_EQ(RecordedRows(desk), (std::vector<Names>{Row({"write", "WG26", "5", "258", "no", "started", ""}),
                                                     Row({"write", "WG26", "5", "259", "no", "started", ""}),
                                                     Row({"write", "WG26", "5", "259", "no", "written", ""})}));
