@@ -30,24 +30,30 @@ constexpr const char* kDriverManager = "odbc32.dll";
 constexpr const char* kDriverManager = "libodbc.so.2";
 #endif
 
-// The driver manager's functions this program calls, by their ODBC names.
+// The driver manager's functions this program calls, each named once here:
+// a member of DriverManager and the name it is found by in the library.
+#define TARNIX_ODBC_FUNCTIONS(FUNCTION) \
+  FUNCTION(SQLAllocHandle)              \
+  FUNCTION(SQLBindParameter)            \
+  FUNCTION(SQLDisconnect)               \
+  FUNCTION(SQLDriverConnectW)           \
+  FUNCTION(SQLDriversW)                 \
+  FUNCTION(SQLEndTran)                  \
+  FUNCTION(SQLExecDirectW)              \
+  FUNCTION(SQLFetch)                    \
+  FUNCTION(SQLFreeHandle)               \
+  FUNCTION(SQLFreeStmt)                 \
+  FUNCTION(SQLGetData)                  \
+  FUNCTION(SQLGetDiagRecW)              \
+  FUNCTION(SQLGetInfoW)                 \
+  FUNCTION(SQLSetConnectAttrW)          \
+  FUNCTION(SQLSetEnvAttr)               \
+  FUNCTION(SQLSetStmtAttrW)
+
 struct DriverManager {
-  decltype(&::SQLAllocHandle) SQLAllocHandle = nullptr;
-  decltype(&::SQLBindParameter) SQLBindParameter = nullptr;
-  decltype(&::SQLDisconnect) SQLDisconnect = nullptr;
-  decltype(&::SQLDriverConnectW) SQLDriverConnectW = nullptr;
-  decltype(&::SQLDriversW) SQLDriversW = nullptr;
-  decltype(&::SQLEndTran) SQLEndTran = nullptr;
-  decltype(&::SQLExecDirectW) SQLExecDirectW = nullptr;
-  decltype(&::SQLFetch) SQLFetch = nullptr;
-  decltype(&::SQLFreeHandle) SQLFreeHandle = nullptr;
-  decltype(&::SQLFreeStmt) SQLFreeStmt = nullptr;
-  decltype(&::SQLGetData) SQLGetData = nullptr;
-  decltype(&::SQLGetDiagRecW) SQLGetDiagRecW = nullptr;
-  decltype(&::SQLGetInfoW) SQLGetInfoW = nullptr;
-  decltype(&::SQLSetConnectAttrW) SQLSetConnectAttrW = nullptr;
-  decltype(&::SQLSetEnvAttr) SQLSetEnvAttr = nullptr;
-  decltype(&::SQLSetStmtAttrW) SQLSetStmtAttrW = nullptr;
+#define TARNIX_ODBC_MEMBER(name) decltype(&::name) name = nullptr;
+  TARNIX_ODBC_FUNCTIONS(TARNIX_ODBC_MEMBER)
+#undef TARNIX_ODBC_MEMBER
 };
 
 [[noreturn]] void DriverManagerUnusable(const std::string& why) {
@@ -65,22 +71,9 @@ DriverManager LoadDriverManager() {
   const std::unique_ptr<SharedLibrary> library = SharedLibrary::Open(kDriverManager, failure);
   if (!library) DriverManagerUnusable("could not be loaded: " + failure.reason);
   DriverManager functions;
-  Bind(*library, "SQLAllocHandle", functions.SQLAllocHandle);
-  Bind(*library, "SQLBindParameter", functions.SQLBindParameter);
-  Bind(*library, "SQLDisconnect", functions.SQLDisconnect);
-  Bind(*library, "SQLDriverConnectW", functions.SQLDriverConnectW);
-  Bind(*library, "SQLDriversW", functions.SQLDriversW);
-  Bind(*library, "SQLEndTran", functions.SQLEndTran);
-  Bind(*library, "SQLExecDirectW", functions.SQLExecDirectW);
-  Bind(*library, "SQLFetch", functions.SQLFetch);
-  Bind(*library, "SQLFreeHandle", functions.SQLFreeHandle);
-  Bind(*library, "SQLFreeStmt", functions.SQLFreeStmt);
-  Bind(*library, "SQLGetData", functions.SQLGetData);
-  Bind(*library, "SQLGetDiagRecW", functions.SQLGetDiagRecW);
-  Bind(*library, "SQLGetInfoW", functions.SQLGetInfoW);
-  Bind(*library, "SQLSetConnectAttrW", functions.SQLSetConnectAttrW);
-  Bind(*library, "SQLSetEnvAttr", functions.SQLSetEnvAttr);
-  Bind(*library, "SQLSetStmtAttrW", functions.SQLSetStmtAttrW);
+#define TARNIX_ODBC_BIND(name) Bind(*library, #name, functions.name);
+  TARNIX_ODBC_FUNCTIONS(TARNIX_ODBC_BIND)
+#undef TARNIX_ODBC_BIND
   library->KeepLoaded();
   return functions;
 }
