@@ -20,6 +20,9 @@ constexpr std::array kMeanings = {
     ExitCodeMeaning{ExitCode::RegisterUnavailable, "the register cannot be reached or refused the row"},
     ExitCodeMeaning{ExitCode::UnknownFormat, "the card carries a format this program does not know"},
     ExitCodeMeaning{ExitCode::RunStopped, "the run was stopped (q or the end of input) before its last card"},
+    ExitCodeMeaning{ExitCode::WrittenWithFault,
+                    "the card was written and holds its number, but something after the write failed; the message "
+                    "says what"},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ enum class ExitCode : int {
   RegisterUnavailable = 7,  // the register could not claim the identity or hold a row
   UnknownFormat = 8,        // read: a card of a format this program does not know
   RunStopped = 9,           // issue: stopped by q or the end of input before its last card
+  WrittenWithFault = 10,    // write: the card holds its number, but something after the write failed
 };
 
 struct ExitCodeMeaning {
