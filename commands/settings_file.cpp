@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "shared_library.h"
+#include "utf16_text.h"
 
 namespace tarnix {
 
@@ -84,9 +85,8 @@ std::vector<std::filesystem::path> SettingsFiles() {
 }
 
 void ReadSettingsFile(const std::filesystem::path& file, ProgramOptions& options) {
-  const std::string whole = FileText(file);
+  const std::string whole = Utf8OfMarkedText(FileText(file));
   std::string_view text = whole;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int lineNumber = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');

@@ -7,6 +7,7 @@
 #include "program_options.h"
 #include "scratch_folder.h"
 #include "settings_file.h"
+#include "utf16_text.h"
 
 namespace tarnix {
 namespace {
@@ -56,6 +57,37 @@ TEST_F(SettingsFileTest, LaterFilesAndTheCommandLineWin) {
   options = SettingsWithOptions({machine, account}, {std::filesystem::path("/x.csv"), "DSN=mine"});
   EXPECT_EQ(options.registerConnection, "DSN=mine");
   EXPECT_EQ(options.record, std::filesystem::path("/x.csv"));
+}
+
+// As Notepad and PowerShell save it: "Set-Content" writes UTF-8 with a
+// byte-order mark, Windows PowerShell 5.1's ">" UTF-16 little-endian, and
+// "Unicode big endian" is Notepad's other choice; each with CR LF.
+TEST_F(SettingsFileTest, ReadsUtf8AndUtf16) {
+  const std::string text = "# M\xC3\xA4rz\r\nregister = DSN=caf\xC3\xA9\r\n";
+  const auto utf16 = [&text](bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : Utf16FromUtf8(text)) {
+      const char low = static_cast<char>(unit & 0xFF);
+      const char high = static_cast<char>(unit >> 8);
+      bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", text},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + text},
+      {"UTF-16 little-endian", utf16(true)},
+      {"UTF-16 big-endian", utf16(false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramOptions options;
+    ReadSettingsFile(Write("tarnix.ini", c.bytes), options);
+    EXPECT_EQ(options.registerConnection, "DSN=caf\xC3\xA9");
+  }
 }
 
 TEST_F(SettingsFileTest, ALineThatIsNoSettingIsNamedWithItsFileAndLine) {
