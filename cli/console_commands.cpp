@@ -34,13 +34,6 @@ ExitCode ExitCodeOfReading(const CardReading& reading) {
   return ExitCode::Done;
 }
 
-ExitCode ExitCodeOfWriting(const CardWriting& writing) {
-  if (writing.outcome == CardOutcome::Refused) return ExitCode::RefusedByReader;
-  if (writing.beepFault) return ExitCode::ReaderUnusable;
-  if (writing.unrecorded) return ExitCodeOf(*writing.unrecorded);
-  return ExitCode::Done;
-}
-
 ExitCode RunRead(CommandContext& context, const CommandLine& line) {
   if (!line.words.empty()) throw UsageError(WordsNotTaken("read", line.words));
   const CardReading reading = ReadCard(context.desk);
@@ -64,7 +57,7 @@ ExitCode RunWrite(CommandContext& context, const CommandLine& line) {
   const CardWriting writing = WriteAsAsked(context.desk, {format.index, numbers}, lock, line.Has("--reissue"));
   if (writing.outcome != CardOutcome::Refused) Say(context.console, CardWritten(writing.card, lock));
   for (const OperatorMessage& message : MessagesAfter(writing)) Tell(context.console, message.text);
-  return ExitCodeOfWriting(writing);
+  return ExitCodeOf(writing);
 }
 
 std::size_t CountOf(const std::string& text) {

@@ -111,6 +111,12 @@ std::string RunTooLong(const WiegandFormat& format, std::uint64_t count) {
          " cards.";
 }
 
+std::string UnexpectedFault(std::string_view what) {
+  const std::string fault = std::string(kConsoleProgram) + " stopped at a fault it does not expect";
+  return (what.empty() ? fault + ", of which nothing more is known." : fault + ": " + std::string(what) + ".") +
+         " Where a card lay on the reader, read it to see what it holds.";
+}
+
 std::string NoCardRead(std::int16_t status) {
   return "No card was read: the reader answered with status " + std::to_string(status) +
          ". Check that the card lies on the reader, then read it again.";

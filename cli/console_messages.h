@@ -44,6 +44,10 @@ std::string NotACount(std::string_view text);
 // numbers again.
 std::string RunTooLong(const WiegandFormat& format, std::uint64_t count);
 
+// A fault the program does not know, from the exception's own words (none
+// for one that has none).
+std::string UnexpectedFault(std::string_view what);
+
 // Read.
 std::string NoCardRead(std::int16_t status);
 std::string CardFormatUnknown(const CardFields& card);

@@ -30,9 +30,8 @@ bool OperatorGoesOn(std::istream& in) {
 // longer hear the reader confirm the next card, or the record cannot say
 // what happened to it.
 std::optional<ExitCode> FaultAfterWriting(const CardWriting& writing) {
-  if (writing.beepFault) return ExitCode::ReaderUnusable;
-  if (writing.unrecorded) return ExitCodeOf(*writing.unrecorded);
-  return std::nullopt;
+  if (ExitCodeOf(writing) == ExitCode::Done) return std::nullopt;
+  return ExitCode::WrittenWithFault;
 }
 
 }  // namespace

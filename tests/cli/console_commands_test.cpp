@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,19 +112,59 @@ TEST(ConsoleCommands, AnIdentityIssuedBeforeIsWrittenAgainOnlyWithReissue) {
   EXPECT_EQ(desk.journal.events.back().outcome, CardOutcome::Written);
 }
 
-// The card holds its number; the record cannot say so.
+// The card holds its number; the record or the register cannot say so. A
+// script must not write it again: the exit code is written's own.
 TEST(ConsoleCommands, AnOutcomeNotRecordedIsToldWithTheCardWritten) {
-  Desk desk;
-  desk.journal.Refuse([](const CardEvent& event) {
-    if (event.outcome == CardOutcome::Written) throw kRecordFull;
-  });
+  const struct {
+    const char* name;
+    JournalError error;
+    std::string said;
+  } cases[] = {
+      {"card record", kRecordFull, "was written, but the card record /tmp/card-record.csv could not record that"},
+      {"register", kRegisterDown, "was written, but the register DSN=cards could not record that"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.journal.Refuse([&c](const CardEvent& event) {
+      if (event.outcome == CardOutcome::Written) throw c.error;
+    });
 
-  EXPECT_EQ(desk.Run({"write", "WG26", "5", "258"}), static_cast<int>(ExitCode::RecordNotWritable));
+    EXPECT_EQ(desk.Run({"write", "WG26", "5", "258"}), static_cast<int>(ExitCode::WrittenWithFault));
 
-  EXPECT_EQ(desk.out.str(), "WG26 005,00258 written.\n");
-  EXPECT_NE(desk.err.str().find("was written, but the card record /tmp/card-record.csv could not record that"),
-            std::string::npos)
-      << desk.err.str();
+    EXPECT_EQ(desk.out.str(), "WG26 005,00258 written.\n");
+    EXPECT_NE(desk.err.str().find(c.said), std::string::npos) << desk.err.str();
+  }
+}
+
+// A fault of no type the program knows ends it with a plain message and a
+// code of its own, in a run too, which says where it stopped.
+TEST(ConsoleCommands, AnUnexpectedFaultIsToldPlainly) {
+  const struct {
+    const char* name;
+    std::function<void()> fault;
+    std::string said;
+  } cases[] = {
+      {"a standard exception", [] { throw std::logic_error("no such state"); }, UnexpectedFault("no such state")},
+      {"no standard exception", [] { throw 42; }, UnexpectedFault("")},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"write", "WG31", "7"},
+          std::vector<std::string>{"issue", "WG31", "--first", "7", "--count", "2"}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + arguments.front());
+      Desk desk;
+      desk.journal.Refuse(RefusingStart(c.fault));
+
+      EXPECT_EQ(desk.Run(arguments, "\n"), static_cast<int>(ExitCode::UnexpectedFault));
+
+      EXPECT_EQ(desk.err.str(), c.said + "\n");
+      EXPECT_EQ(desk.Writes(), 0);
+      if (arguments.front() == "issue") {
+        EXPECT_TRUE(desk.out.str().ends_with(RunStopped(0, 2, {31, std::nullopt, 7}, 0) + "\n")) << desk.out.str();
+      }
+    }
+  }
 }
 
 // A record or a reader library put right meanwhile: the same card at the

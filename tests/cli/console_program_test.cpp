@@ -118,7 +118,7 @@ TEST(ConsoleProgram, WritesACard) {
        {"MF_Write"}, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
       // Written: the card holds the number, whatever the beep did.
       {"its beep out of range", {"write", "WG26", "5", "258"}, kBlank, "ControlBuzzer=-32769", "",
-       ExitCode::ReaderUnusable, "WG26 005,00258 written.\n",
+       ExitCode::WrittenWithFault, "WG26 005,00258 written.\n",
        Line(CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", -32769), false)), {"MF_Write", "ControlBuzzer"},
        {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
   };
