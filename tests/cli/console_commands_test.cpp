@@ -28,6 +28,7 @@ class WritableCard : public Reader {
  public:
   std::vector<std::string> calls;
   int writesMissing = 0;  // calls of MF_Write to find it missing
+  int refusals = 0;       // calls of MF_Write the card refuses
 
  protected:
   std::int32_t RawGetsnr(std::uint8_t, std::uint8_t, HeadBuffer&, BodyBuffer&) override {
@@ -37,7 +38,7 @@ class WritableCard : public Reader {
   std::int32_t RawWrite(std::uint8_t, std::uint8_t, std::uint8_t, HeadBuffer&, BodyBuffer&) override {
     if (writesMissing > 0 && writesMissing--) throw ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Write");
     calls.emplace_back("MF_Write");
-    return 0;
+    return refusals > 0 && refusals-- ? 1 : 0;
   }
   std::int32_t RawControlBuzzer(std::uint8_t, std::uint8_t, BodyBuffer&) override {
     calls.emplace_back("ControlBuzzer");
@@ -54,8 +55,9 @@ struct Desk {
   std::ostringstream err;
   Console console{in, out, err};
 
-  int Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+  int Run(const std::vector<std::string>& arguments, const std::string& input = "", bool atTerminal = false) {
     in.str(input);
+    console.inputIsTerminal = atTerminal;
     return RunConsoleCommand(arguments, console, {}, desk);
   }
   int Writes() const { return static_cast<int>(std::ranges::count(reader.calls, "MF_Write")); }
@@ -167,33 +169,50 @@ TEST(ConsoleCommands, AnUnexpectedFaultIsToldPlainly) {
   }
 }
 
-// A record or a reader library put right meanwhile: the same card at the
-// next Enter.
-TEST(ConsoleCommands, ARunTriesACardAgainOnceWhatKeptItFromTheReaderIsPutRight) {
+// What kept a card from being written: at a terminal the operator puts it
+// right and presses Enter again, and the same card is tried; from a script
+// or a pipe the run ends at once, with the exit code of the cause, where it
+// would otherwise try again without end.
+TEST(ConsoleCommands, ARunTriesACardAgainAtATerminalOnly) {
   const JournalError recordFull = kRecordFull;
   const struct {
     const char* name;
     bool recordRefusesOnce;
     int writesMissing;
+    int refusals;
     std::string err;
+    ExitCode fromAPipe;
+    int writesFromAPipe;
   } cases[] = {
-      {"the card record full", true, 0, CardNotRecorded(kRecordFull).text},
-      {"MF_Write missing", false, 1,
-       ReaderUnusable(ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Write")).text},
+      {"the card record full", true, 0, 0, CardNotRecorded(kRecordFull).text, ExitCode::RecordNotWritable, 0},
+      {"MF_Write missing", false, 1, 0,
+       ReaderUnusable(ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Write")).text, ExitCode::ReaderUnusable,
+       0},
+      {"refused by the reader", false, 0, 1, CardNotWritten(1).text, ExitCode::RefusedByReader, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Desk desk;
-    desk.reader.writesMissing = c.writesMissing;
-    desk.journal.Refuse([refuse = c.recordRefusesOnce, recordFull](const CardEvent& event) mutable {
-      if (event.outcome == CardOutcome::Started && std::exchange(refuse, false)) throw recordFull;
-    });
+    for (const bool atTerminal : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (atTerminal ? ", at a terminal" : ", from a pipe"));
+      Desk desk;
+      desk.reader.writesMissing = c.writesMissing;
+      desk.reader.refusals = c.refusals;
+      desk.journal.Refuse([refuse = c.recordRefusesOnce, recordFull](const CardEvent& event) mutable {
+        if (event.outcome == CardOutcome::Started && std::exchange(refuse, false)) throw recordFull;
+      });
 
-    EXPECT_EQ(desk.Run({"issue", "WG31", "--first", "7", "--count", "1"}, "\n\n"), 0);
+      const int code = desk.Run({"issue", "WG31", "--first", "7", "--count", "1"}, "\n\n\n", atTerminal);
 
-    EXPECT_EQ(desk.err.str(), c.err + "\n");
-    EXPECT_EQ(desk.Writes(), 1);
-    EXPECT_TRUE(desk.out.str().ends_with("WG31 7 written.\nThe run is done: 1 card written.\n")) << desk.out.str();
+      EXPECT_EQ(desk.err.str(), c.err + "\n");
+      if (atTerminal) {
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(desk.Writes(), c.writesFromAPipe + 1);
+        EXPECT_TRUE(desk.out.str().ends_with("WG31 7 written.\nThe run is done: 1 card written.\n")) << desk.out.str();
+      } else {
+        EXPECT_EQ(code, static_cast<int>(c.fromAPipe));
+        EXPECT_EQ(desk.Writes(), c.writesFromAPipe);
+        EXPECT_TRUE(desk.out.str().ends_with(RunStopped(0, 1, {31, std::nullopt, 7}, 0) + "\n")) << desk.out.str();
+      }
+    }
   }
 }
 

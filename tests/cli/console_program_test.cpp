@@ -226,12 +226,14 @@ TEST(ConsoleProgram, IssuesARun) {
        Prompt(1, 3, "WG37 00012,524287") + "WG37 00012,524287 written.\n" + Prompt(2, 3, "WG37 00012,000001") +
            "The run stopped with 1 of 3 cards written; the next card was to be WG37 00012,000001.\n",
        "", written, {{0x04, 0xB0, 0x00, 0x67, 0xFF, 0xFF}}},
-      {"a refused card tried again", {"issue", "WG31", "--first", "7", "--count", "2", "--lock"}, kBlank,
-       "MF_Write=1,0", "\n\n\n", ExitCode::Done,
-       Prompt(1, 2, "WG31 7") + Prompt(1, 2, "WG31 7") + "WG31 7 written and locked.\n" + Prompt(2, 2, "WG31 8") +
-           "WG31 8 written and locked.\n" + "The run is done: 2 cards written.\n",
-       Line(CardNotWritten(1)), {"MF_Write", "MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"},
-       {{0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 8}}},
+      // Its input no terminal, as "yes '' | tarnix-cli issue ..." gives it:
+      // a reader refusing every card ends the run at its first.
+      {"a refused card ends a run from a pipe", {"issue", "WG31", "--first", "7", "--count", "2", "--lock"}, kBlank,
+       "MF_Write=0,1", "\n\n\n\n\n\n", ExitCode::RefusedByReader,
+       Prompt(1, 2, "WG31 7") + "WG31 7 written and locked.\n" + Prompt(2, 2, "WG31 8") +
+           "The run stopped with 1 of 2 cards written; the next card was to be WG31 8.\n",
+       Line(CardNotWritten(1)), {"MF_Write", "ControlBuzzer", "MF_Write"},
+       {{0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 8}}},
       {"the largest number, then 1", {"issue", "WG27", "--first", "33554431", "--count", "2"}, kBlank, "", "\n\n",
        ExitCode::Done,
        Prompt(1, 2, "WG27 33554431") + "WG27 33554431 written.\n" + Prompt(2, 2, "WG27 1") + "WG27 1 written.\n" +
@@ -340,12 +342,11 @@ TEST(ConsoleProgram, RecordsWhatEachCommandDid) {
       {"write, refused", {"write", "WG31", "7"}, "MF_Write=-3", "",
        {Row({"write", "WG31", "", "7", "no", "started", ""}), Row({"write", "WG31", "", "7", "no", "refused", "-3"})}},
       {"write, a number out of range", {"write", "WG26", "256", "1"}, "", "", {}},
-      {"a run with a card refused, stopped half-way", {"issue", "WG26", "5", "--first", "258", "--count", "3"},
-       "MF_Write=0,1,0", "\n\n\nq\n",
+      {"a run ended by a card refused", {"issue", "WG26", "5", "--first", "258", "--count", "3"}, "MF_Write=0,1,0",
+       "\n\n\n",
        {Row({"write", "WG26", "5", "258", "no", "started", ""}), Row({"write", "WG26", "5", "258", "no", "written", ""}),
-        Row({"write", "WG26", "5", "259", "no", "started", ""}), Row({"write", "WG26", "5", "259", "no", "refused", "1"}),
         Row({"write", "WG26", "5", "259", "no", "started", ""}),
-        Row({"write", "WG26", "5", "259", "no", "written", ""})}},
+        Row({"write", "WG26", "5", "259", "no", "refused", "1"})}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
