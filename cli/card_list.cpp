@@ -14,12 +14,15 @@
 #include "operator_messages.h"
 #include "range_error.h"
 #include "shared_library.h"
+#include "whole_number.h"
 
 namespace tarnix {
 
 namespace {
 
 constexpr std::size_t kCellsPerRow = 3;
+constexpr std::size_t kFacilityCell = 1;
+constexpr std::size_t kNumberCell = 2;
 
 bool HoldsDigit(const CsvRecord& record) {
   return std::ranges::any_of(record.cells, [](const std::string& cell) {
@@ -33,11 +36,11 @@ struct RowReading {
   std::string fault;
 };
 
-RowReading ReadRow(const CsvRecord& record) {
+RowReading ReadRow(const CsvRecord& record, const std::optional<CsvRecord>& header) {
   if (record.cells.size() != kCellsPerRow) return {std::nullopt, RowCellCount(record.cells.size())};
   const std::string& name = record.cells[0];
-  const std::string& facility = record.cells[1];
-  const std::string& number = record.cells[2];
+  const std::string& facility = record.cells[kFacilityCell];
+  const std::string& number = record.cells[kNumberCell];
 
   const WiegandFormat* format = FormatNamed(name);
   if (format == nullptr) return {std::nullopt, NotAFormat(name)};
@@ -49,6 +52,15 @@ RowReading ReadRow(const CsvRecord& record) {
   ListedCard listed{record.row, {format->index, {}}};
   if (hasFacility) listed.card.texts.push_back(facility);
   listed.card.texts.push_back(number);
+  // Each number is named by its column's heading, as the spreadsheet shows
+  // it, or by its field where the list has none.
+  for (std::size_t field = 0; field < listed.card.texts.size(); ++field) {
+    const std::string& text = listed.card.texts[field];
+    if (WholeNumberDigits(text)) continue;
+    const std::size_t cell = hasFacility && field == 0 ? kFacilityCell : kNumberCell;
+    const bool headed = header && cell < header->cells.size() && !header->cells[cell].empty();
+    return {std::nullopt, NotAWholeNumber(headed ? InColumn(header->cells[cell]) : ForField(*format, field), text)};
+  }
   return {listed, {}};
 }
 
@@ -61,14 +73,18 @@ std::vector<ListedCard> CardsOfList(std::string_view text, std::string_view list
   } catch (const CsvError& error) {
     throw CardListError(ListRefused(listName) + "\n" + ListRowFault(error.row(), error.what()));
   }
-  if (!records.empty() && !HoldsDigit(records.front())) records.erase(records.begin());
+  std::optional<CsvRecord> header;
+  if (!records.empty() && !HoldsDigit(records.front())) {
+    header = std::move(records.front());
+    records.erase(records.begin());
+  }
   if (records.empty()) throw CardListError(ListWithoutCards(listName));
 
   std::vector<ListedCard> cards;
   std::string faults;
   std::map<std::tuple<std::uint8_t, std::optional<std::uint32_t>, std::uint64_t>, std::size_t> rowOfCard;
   for (const CsvRecord& record : records) {
-    RowReading reading = ReadRow(record);
+    RowReading reading = ReadRow(record, header);
     if (reading.card) {
       try {
         const CardFields card = CardOf(reading.card->card);

@@ -28,8 +28,8 @@ class CardListError : public std::runtime_error {
 // (csv_records.h) of a row per card, its format, its facility (empty for a
 // format without one) and its card number. A first row holding no digit is
 // the header. Every row is checked before any card is issued: the format's
-// name, the cells the format needs, the numbers through the encoding a
-// write uses, and no card twice. Throws CardListError, naming the list as
+// name, the cells the format needs, each number a whole number
+// (whole_number.h) that the encoding a write uses takes, and no card twice. Throws CardListError, naming the list as
 // listName and every bad row.
 std::vector<ListedCard> CardsOfList(std::string_view text, std::string_view listName);
 

@@ -11,6 +11,7 @@
 #include "operator_messages.h"
 #include "reading_json.h"
 #include "register_setup.h"
+#include "whole_number.h"
 
 namespace tarnix {
 
@@ -22,6 +23,13 @@ const WiegandFormat& FormatOfWords(std::string_view command, const CommandLine& 
   const WiegandFormat* format = FormatNamed(line.words.front());
   if (format == nullptr) throw UsageError(NotAFormat(line.words.front()));
   return *format;
+}
+
+// A number of the command line, which is taken only as a whole number;
+// place names it should it be none.
+const std::string& WholeNumberArgument(const std::string& text, std::string_view place) {
+  if (!WholeNumberDigits(text)) throw UsageError(NotAWholeNumber(place, text));
+  return text;
 }
 
 // A read's outcome as the exit code tells it; a read that went wrong after
@@ -52,6 +60,7 @@ ExitCode RunWrite(CommandContext& context, const CommandLine& line) {
   const WiegandFormat& format = FormatOfWords("write", line);
   const std::vector<std::string> numbers(line.words.begin() + 1, line.words.end());
   if (numbers.size() != format.fields().size()) throw UsageError(NumbersExpected(format, numbers.size()));
+  for (std::size_t i = 0; i < numbers.size(); ++i) WholeNumberArgument(numbers[i], ForField(format, i));
 
   const bool lock = line.Has("--lock");
   const CardWriting writing = WriteAsAsked(context.desk, {format.index, numbers}, lock, line.Has("--reissue"));
@@ -62,8 +71,10 @@ ExitCode RunWrite(CommandContext& context, const CommandLine& line) {
 
 std::size_t CountOf(const std::string& text) {
   std::size_t count = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (error != std::errc() || end != text.data() + text.size() || count == 0) throw UsageError(NotACount(text));
+  if (const std::optional<std::string_view> digits = WholeNumberDigits(text)) {
+    if (std::from_chars(digits->data(), digits->data() + digits->size(), count).ec != std::errc()) count = 0;
+  }
+  if (count == 0) throw UsageError(NotACount(text));
   return count;
 }
 
@@ -77,7 +88,8 @@ RunPlan NumberedRunOf(const CommandLine& line) {
   if (!count) throw UsageError(OptionMissing("issue", "--count", "K"));
 
   TypedCard card{format.index, {line.words.begin() + 1, line.words.end()}};
-  card.texts.push_back(*first);
+  for (std::size_t i = 0; i < facilityFields; ++i) WholeNumberArgument(card.texts[i], ForField(format, i));
+  card.texts.push_back(WholeNumberArgument(*first, "for --first"));
   CardOf(card);  // numbers out of range end here, before any card is asked for
   const std::size_t cards = CountOf(*count);
   if (cards > static_cast<std::uint64_t>(format.largestNumber)) throw UsageError(RunTooLong(format, cards));
@@ -135,11 +147,12 @@ constexpr std::array kCommands = {
         kReadOptions, RunRead},
     ConsoleCommand{
         "write", "write FORMAT NUMBER... [--lock] [--reissue]",
-        "Writes one card: the format, WG26 to WG37, and its numbers as the window's entries take them; for WG26 "
-        "and WG37 the facility and the card number (write WG26 5 258), for the others the one number (write WG31 "
-        "123456789). With --lock the reader locks the card as it writes it. A number out of range is refused "
-        "before anything reaches the reader. An identity the register holds already is written again, as a "
-        "re-issue, only with --reissue.",
+        "Writes one card: the format, WG26 to WG37, and its numbers; for WG26 and WG37 the facility and the card "
+        "number (write WG26 5 258), for the others the one number (write WG31 123456789). A number is taken only "
+        "as the digits 0 to 9 (leading zeros and blanks around them allowed): anything else, and a number out of "
+        "range, is refused before anything reaches the reader. With --lock the reader locks the card as it "
+        "writes it. An identity the register holds already is written again, as a re-issue, only with "
+        "--reissue.",
         kWriteOptions, RunWrite},
     ConsoleCommand{
         "issue",

@@ -1,8 +1,10 @@
 #include "console_messages.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "register_setup.h"
+#include "utf16_text.h"
 
 #include "card_journal.h"
 #include "card_text.h"
@@ -12,7 +14,45 @@ namespace tarnix {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Characters a console would act on or hide rather than show: the C1
+// controls, and those that join, hide or reorder the text around them.
+bool ActsOnText(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+}
+
+std::string Escaped(std::string_view prefix, unsigned value, int digits) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%0*X", digits, value);
+  return std::string(prefix) + hex;
+}
+
+// A text as it was given, in double quotes, shown safely whatever a script
+// or a list put into it: a control character, a byte that is no UTF-8 and a
+// character that acts on the text around it are written as escapes ("\t",
+// "\x1B", "\xFF", "\u202E").
+std::string Quoted(std::string_view text) {
+  std::string shown = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 0;
+    const char32_t c = DecodeUtf8(text, at, length);
+    if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c < 0x20 || c == 0x7F || (c == 0xFFFD && length == 1)) {
+      shown += Escaped("\\x", static_cast<unsigned char>(text[at]), 2);
+    } else if (ActsOnText(c)) {
+      shown += Escaped("\\u", static_cast<unsigned>(c), 4);
+    } else {
+      shown += text.substr(at, length);
+    }
+    at += length;
+  }
+  return shown + "\"";
+}
 
 // "read, write and issue"
 std::string Listing(std::span<const std::string_view> items) {
@@ -98,6 +138,17 @@ std::string FacilityExpected(const WiegandFormat& format, std::size_t given) {
   return "issue " + std::string(format.name) + " takes " + takes + " (--first and --count give the card numbers); " +
          Count(given, "was", "were") + " given.";
 }
+
+std::string NotAWholeNumber(std::string_view place, std::string_view text) {
+  return Quoted(text) + " is not a whole number, given " + std::string(place) +
+         ": numbers are taken as the digits 0 to 9 alone, with blanks around them at most.";
+}
+
+std::string ForField(const WiegandFormat& format, std::size_t field) {
+  return "for the " + std::string(format.name) + " " + std::string(format.fields()[field].description);
+}
+
+std::string InColumn(std::string_view heading) { return "in the column " + Quoted(heading); }
 
 std::string NotACount(std::string_view text) {
   return "The option --count takes a whole number of cards, 1 or more, not " + Quoted(text) + ".";

@@ -39,6 +39,13 @@ std::string NumbersExpected(const WiegandFormat& format, std::size_t given);
 // issue FORMAT [FACILITY]: the facility the format takes before its card
 // numbers, if any.
 std::string FacilityExpected(const WiegandFormat& format, std::size_t given);
+// A number of the command line or of a card list that is no whole number;
+// place names where it was given: ForField, InColumn or "for --first".
+std::string NotAWholeNumber(std::string_view place, std::string_view text);
+// "for the WG26 card number"
+std::string ForField(const WiegandFormat& format, std::size_t field);
+// "in the column \"Card number\"", the column's heading in a list
+std::string InColumn(std::string_view heading);
 std::string NotACount(std::string_view text);
 // A run longer than the format's card numbers would come round to its own
 // numbers again.

@@ -11,7 +11,8 @@ constexpr std::array kMeanings = {
     ExitCodeMeaning{ExitCode::NoCard, "no card: the reader read no card"},
     ExitCodeMeaning{
         ExitCode::BadInput,
-        "bad input: the command line, a settings file, a number out of range or a card list; nothing was written"},
+        "bad input: the command line, a settings file, a number that is no whole number or is out of range, or a "
+        "card list; nothing was written"},
     ExitCodeMeaning{ExitCode::RefusedByReader, "refused by the reader: the card was not written"},
     ExitCodeMeaning{ExitCode::ReaderUnusable,
                     "the reader library is missing or cannot be used, or gave an answer out of range (to a write: "

@@ -11,7 +11,7 @@ namespace tarnix {
 enum class ExitCode : int {
   Done = 0,
   NoCard = 1,               // read: the reader read no card
-  BadInput = 2,             // the command line, a settings file, a number out of range, a card list
+  BadInput = 2,             // the command line, a settings file, a number no whole number or out of range, a list
   RefusedByReader = 3,      // write: the reader did not write the card
   ReaderUnusable = 4,       // the reader library is missing, lacks an entry point or answers out of range
   RecordNotWritable = 5,    // the card record could not hold a row

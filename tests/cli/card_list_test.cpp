@@ -75,7 +75,8 @@ TEST(CsvRecords, NamesTheRowAQuoteGoesWrongIn) {
 
 TEST(CardList, GivesTheCardsOfEachRowInOrder) {
   const std::vector<ListedCard> cards =
-      CardsOfList("format,facility,number\r\nWG26,005,00258\r\nwg31,,123456789\r\nWG37,\" 12\",1e3\r\n", "cards.csv");
+      CardsOfList("format,facility,number\r\nWG26,005,00258\r\nwg31,,123456789\r\nWG37,\" 12\",\"\t01000 \"\r\n",
+                  "cards.csv");
 
   ASSERT_EQ(cards.size(), 3U);
   EXPECT_EQ(cards[0].row, 2U);
@@ -115,6 +116,10 @@ TEST(CardList, RefusesAListWithABadRow) {
       {"a quote never closed", "WG26,5,258\n\"WG26,5,259\n", head + ListRowFault(2, QuoteNotClosed())},
       {"every bad row", "WG26,5\nWG31,,1\nWG99,,1\n",
        head + ListRowFault(1, RowCellCount(2)) + "\n" + ListRowFault(3, NotAFormat("WG99"))},
+      {"no whole number, named by its column's heading", "Format,Site,Card no.\r\nWG26,5,25B\r\n",
+       head + ListRowFault(2, NotAWholeNumber(InColumn("Card no."), "25B"))},
+      {"no whole number, named by its field without a header", "WG26,5x,25\n",
+       head + ListRowFault(1, NotAWholeNumber(ForField(WiegandFormats()[0], 0), "5x"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
