@@ -167,9 +167,10 @@ constexpr std::array kCommands = {
         "end of input, stops the run; either way it says how many cards were written and which was next. "
         "With --list it issues the cards of a CSV list in its order: a row per card holding the format, the "
         "facility (empty for a format without one) and the card number, as an access-control system exports it "
-        "(a header row, UTF-8 with a byte-order mark, CR LF or LF line ends and quoted cells are taken). Every "
-        "row is checked first, and a list with a bad row is refused whole, naming each bad row, before anything "
-        "is written.",
+        "or a spreadsheet saves it. Its first row tells the separator (a comma, a semicolon or a tab) and is a "
+        "header where it holds no digit; UTF-8 with or without a byte-order mark, UTF-16 with one (\"Unicode "
+        "text\"), CR LF or LF line ends, quoted cells and blank rows are taken. Every row is checked first, and a "
+        "list with a bad row is refused whole, naming each bad row, before anything is written.",
         kIssueOptions, RunIssue},
     ConsoleCommand{
         "register", "register init\nregister check",

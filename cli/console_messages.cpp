@@ -214,6 +214,23 @@ std::string ListWithoutCards(std::string_view list) {
   return "The card list " + std::string(list) + " holds no cards, so nothing was written.";
 }
 
+std::string ListNotText(std::string_view list) {
+  return "The card list " + std::string(list) +
+         " cannot be read: it holds NUL bytes, so it is no text (a spreadsheet's own file, or UTF-16 without a "
+         "byte-order mark). Save it from the spreadsheet as CSV or as Unicode text.";
+}
+
+std::string ListWithoutSeparator(std::string_view list, std::size_t row) {
+  return "The card list " + std::string(list) + " cannot be read: no separator (a comma, a semicolon or a tab) was "
+         "found in its header row, row " + std::to_string(row) + ".";
+}
+
+std::string ListHeaderCellCount(std::string_view list, std::size_t row, std::size_t cells) {
+  return "The card list " + std::string(list) + " cannot be read: its header row, row " + std::to_string(row) +
+         ", has " + Count(cells, "column", "columns") +
+         "; a list has 3: the format, the facility and the card number.";
+}
+
 std::string ListRefused(std::string_view list) {
   return "The card list " + std::string(list) + " has rows that cannot be issued, so nothing was written:";
 }

@@ -84,6 +84,12 @@ std::string RegisterCheckReport(const RegisterCheck& check);
 std::string ListNotFound(std::string_view list);
 std::string ListNotReadable(std::string_view list);
 std::string ListWithoutCards(std::string_view list);
+// Why a list cannot be read at all, said once rather than for every row: it
+// holds NUL bytes (a spreadsheet's own file, UTF-16 without a byte-order
+// mark), its first row parts no cells, or its header has other columns.
+std::string ListNotText(std::string_view list);
+std::string ListWithoutSeparator(std::string_view list, std::size_t row);
+std::string ListHeaderCellCount(std::string_view list, std::size_t row, std::size_t cells);
 // The opening line of a list refused for its bad rows; each bad row follows
 // as ListRowFault.
 std::string ListRefused(std::string_view list);

@@ -360,7 +360,7 @@ TEST(ConsoleProgram, RefusesWhatIsNoWholeNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     list += "WG26,5,\"" + c.text + "\"\r\n";
-    faults += "\n" + ListRowFault(++row, c.text.empty() ? RowNumberMissing()
+    faults += "\n" + ListRowFault(++row, IsBlankCell(c.text) ? RowNumberMissing()
                                                               : NotAWholeNumber(InColumn("Card number"), c.text));
     if (!c.onTheCommandLine) continue;
 
