@@ -1,5 +1,6 @@
 #include "console_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <sstream>
@@ -136,14 +137,16 @@ constexpr std::array kIssueOptions = {TakenOption{"--first", "N"}, TakenOption{"
                                       TakenOption{"--list", "FILE"}, TakenOption{"--lock", ""},
                                       TakenOption{"--reissue", ""}};
 
+// A line of a description that begins with two spaces is an example, shown
+// whole on a line of its own.
 constexpr std::array kCommands = {
     ConsoleCommand{
         "read", "read [--json]",
         "Reads the card on the reader once and prints its format and number as the window shows them, such as "
-        "\"WG26 005,00258\". With --json it prints one JSON object instead, such as {\"outcome\":\"read\","
-        "\"format\":\"WG26\",\"facility\":5,\"number\":258,\"text\":\"WG26 005,00258\"}; its outcome is "
-        "\"no card\" (with the reader's \"status\") or \"unknown format\" where no card of a known format was "
-        "read, and its facility null for a format without one.",
+        "\"WG26 005,00258\". With --json it prints one JSON object on one line instead, such as\n"
+        "  {\"outcome\":\"read\",\"format\":\"WG26\",\"facility\":5,\"number\":258,\"text\":\"WG26 005,00258\"}\n"
+        "Its outcome is \"no card\" (with the reader's \"status\") or \"unknown format\" where no card of a known "
+        "format was read, and its facility null for a format without one.",
         kReadOptions, RunRead},
     ConsoleCommand{
         "write", "write FORMAT NUMBER... [--lock] [--reissue]",
@@ -182,20 +185,33 @@ constexpr std::array kCommands = {
         {}, RunRegister},
 };
 
-// The text as lines of at most 79 characters, each indented.
+// The text as lines of at most 79 characters, each indented. A line breaks
+// only between words outside double quotes, so that what is quoted stays
+// whole; an example line (two spaces in front) is kept whole as it is.
 std::string Wrapped(std::string_view text, std::size_t indent) {
   constexpr std::size_t kWidth = 79;
+  constexpr std::string_view kExample = "  ";
   std::string wrapped;
-  std::string line(indent, ' ');
-  std::istringstream words{std::string(text)};
-  for (std::string word; words >> word;) {
-    if (line.size() > indent && line.size() + 1 + word.size() > kWidth) {
-      wrapped += line + "\n";
-      line.assign(indent, ' ');
+  std::istringstream lines{std::string(text)};
+  for (std::string paragraph; std::getline(lines, paragraph);) {
+    if (paragraph.starts_with(kExample)) {
+      wrapped += std::string(indent, ' ') + paragraph.substr(kExample.size()) + "\n";
+      continue;
     }
-    line += (line.size() > indent ? " " : "") + word;
+    std::string line(indent, ' ');
+    std::istringstream words{paragraph};
+    for (std::string word; words >> word;) {
+      // A quote opened in the word closes in a word that follows.
+      for (std::string more; std::ranges::count(word, '"') % 2 != 0 && words >> more;) word += " " + more;
+      if (line.size() > indent && line.size() + 1 + word.size() > kWidth) {
+        wrapped += line + "\n";
+        line.assign(indent, ' ');
+      }
+      line += (line.size() > indent ? " " : "") + word;
+    }
+    wrapped += line + "\n";
   }
-  return wrapped + line + "\n";
+  return wrapped;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The console's commands at a desk whose journals refuse rows as the card
 // record and the register do: what the operator is told, the exit code a
-// script gets, and what a run does next.
+// script gets, and what a run does next, at a terminal and from a pipe; and
+// the text of --help.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "card_journal.h"
+#include "console_commands.h"
 #include "console_messages.h"
 #include "console_program.h"
 #include "exit_code.h"
@@ -228,6 +230,23 @@ TEST(ConsoleCommands, ARunStopsAtAnIdentityIssuedBefore) {
   EXPECT_EQ(desk.Writes(), 1);
   EXPECT_EQ(desk.err.str(), ReissueNeedsOption(kIssued) + "\n");
   EXPECT_TRUE(desk.out.str().ends_with(RunStopped(1, 3, {26, 5, 258}, 0) + "\n")) << desk.out.str();
+}
+
+// --help in lines a console shows whole: what is quoted, and the JSON a
+// script copies, never broken across lines.
+TEST(ConsoleHelp, KeepsQuotedTextAndExamplesWhole) {
+  const std::string help = HelpText();
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(std::ranges::count(line, '"') % 2, 0) << line;
+    if (!line.ends_with('}')) {
+      EXPECT_LE(line.size(), 79U) << line;
+    }
+  }
+  EXPECT_NE(help.find("\n      {\"outcome\":\"read\",\"format\":\"WG26\",\"facility\":5,\"number\":258,\"text\":"
+                      "\"WG26 005,00258\"}\n"),
+            std::string::npos)
+      << help;
 }
 
 }  // namespace
