@@ -141,27 +141,49 @@ TEST(ConsoleProgram, RefusesACommandLineItCannotTake) {
   for (const ConsoleCase& c : cases) Check(c);
 }
 
-// A settings file the program cannot understand: it does nothing, and says
-// which file and line.
-TEST(ConsoleProgram, RefusesASettingsFileItCannotUnderstand) {
-  ConsoleDesk desk;
+// The account's settings file: one the program cannot understand stops it
+// before anything is done, naming the file; one that Windows PowerShell 5.1
+// wrote ("> tarnix.ini": UTF-16 with a byte-order mark, CR LF) is read
+// as it is meant, here naming a register that cannot be reached.
+TEST(ConsoleProgram, ReadsTheSettingsFileOrSaysWhyNot) {
+  const auto utf16 = [](std::string_view ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) bytes += {c, '\0'};
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    ExitCode code;
+    std::string said;
+  } cases[] = {
+      {"no setting", "printer = lp0\n", ExitCode::BadInput, "The program did not start"},
+      {"UTF-16, as PowerShell writes it", utf16("register = tarnix-no-such-register\r\n"),
+       ExitCode::RegisterUnavailable, "the register DSN=tarnix-no-such-register"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleDesk desk;
 #if defined(_WIN32)
-  const std::filesystem::path settings = desk.Folder() / "Tarnix" / "tarnix.ini";
-  desk.SetVariable("APPDATA", desk.Folder().string());
+    const std::filesystem::path settings = desk.Folder() / "Tarnix" / "tarnix.ini";
+    desk.SetVariable("APPDATA", desk.Folder().string());
 #else
-  const std::filesystem::path settings = desk.Folder() / "tarnix" / "tarnix.conf";
-  desk.SetVariable("XDG_CONFIG_HOME", desk.Folder().string());
+    const std::filesystem::path settings = desk.Folder() / "tarnix" / "tarnix.conf";
+    desk.SetVariable("XDG_CONFIG_HOME", desk.Folder().string());
 #endif
-  std::filesystem::create_directories(settings.parent_path());
-  std::ofstream(settings) << "printer = lp0\n";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings, std::ios::binary) << c.bytes;
 
-  const ProgramRun run = desk.Run({"read"});
+    const ProgramRun run = desk.Run({"write", "WG26", "5", "258"});
 
-  EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::BadInput));
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find(settings.string()), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("The program did not start"), std::string::npos) << run.err;
-  EXPECT_EQ(desk.Calls(), Names{});
+    EXPECT_EQ(run.exitCode, static_cast<int>(c.code));
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    if (c.code == ExitCode::BadInput) {
+      EXPECT_NE(run.err.find(settings.string()), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(desk.Calls(), Names{});
+  }
 }
 
 // A register named that cannot be reached: no card written, a card read
