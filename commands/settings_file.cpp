@@ -109,6 +109,12 @@ void ReadSettingsFile(const std::filesystem::path& file, ProgramOptions& options
                           "there is no setting \"" + std::string(name) + "\"; the settings are register and record.");
     }
     if (value.empty()) throw SettingsError(file, lineNumber, "the setting " + std::string(name) + " has no value.");
+    // A file saved in a legacy code page: its value would reach the system
+    // garbled, and on Windows no path could be made of it.
+    if (!IsUtf8(value)) {
+      throw SettingsError(file, lineNumber,
+                          "the value of " + std::string(name) + " is not UTF-8 text; save the file as UTF-8 or Unicode.");
+    }
     setting->keep(options, file.parent_path(), value);
   }
 }

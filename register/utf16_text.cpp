@@ -95,6 +95,15 @@ std::string Utf8FromUtf16(std::u16string_view text) {
   return narrow;
 }
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 0;
+    if (DecodeUtf8(text, at, length) == kReplacement && length == 1) return false;
+    at += length;
+  }
+  return true;
+}
+
 std::string Utf8OfMarkedText(std::string_view bytes) {
   constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
   constexpr std::string_view kLittleEndianMark = "\xFF\xFE";

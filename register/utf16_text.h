@@ -18,6 +18,9 @@ std::string Utf8FromUtf16(std::u16string_view text);
 // and a length of 1, so a caller can tell it from a U+FFFD written out.
 char32_t DecodeUtf8(std::string_view text, std::size_t at, std::size_t& length);
 
+// Whether the text is UTF-8 throughout.
+bool IsUtf8(std::string_view text);
+
 // A text file's bytes as UTF-8, told by its byte-order mark: UTF-16 (little
 // or big endian, as Windows' "Unicode" and PowerShell 5.1 write it)
 // converted, a UTF-8 mark dropped, and a text without a mark taken as UTF-8.

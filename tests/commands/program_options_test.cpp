@@ -98,6 +98,7 @@ TEST_F(SettingsFileTest, ALineThatIsNoSettingIsNamedWithItsFileAndLine) {
       {"register = DSN=a\nregistr = DSN=b\n", "line 2: there is no setting \"registr\""},
       {"# x\nregister\n", "line 2: a setting is written as name = value."},
       {"record =\n", "line 1: the setting record has no value."},
+      {"# M\xE4rz\nrecord = M\xE4rz.csv\n", "line 2: the value of record is not UTF-8 text"},
   };
   for (const auto& c : cases) {
     const auto file = Write("bad.conf", c.text);
