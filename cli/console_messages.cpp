@@ -15,9 +15,10 @@ namespace tarnix {
 namespace {
 
 // Characters a console would act on or hide rather than show: the C1
-// controls, and those that join, hide or reorder the text around them.
-bool ActsOnText(char32_t c) {
-  return (c >= 0x80 && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+// controls, those that join, hide or reorder the text around them, and the
+// spaces that are no blank (the no-break ones French groups thousands with).
+bool ShownAsEscape(char32_t c) {
+  return (c >= 0x80 && c <= 0xA0) || c == 0x2007 || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202F) ||
          (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
 }
 
@@ -29,8 +30,8 @@ std::string Escaped(std::string_view prefix, unsigned value, int digits) {
 
 // A text as it was given, in double quotes, shown safely whatever a script
 // or a list put into it: a control character, a byte that is no UTF-8 and a
-// character that acts on the text around it are written as escapes ("\t",
-// "\x1B", "\xFF", "\u202E").
+// character that acts on the text around it or looks like a blank are
+// written as escapes ("\t", "\x1B", "\xFF", "\u202E", "\u00A0").
 std::string Quoted(std::string_view text) {
   std::string shown = "\"";
   for (std::size_t at = 0; at < text.size();) {
@@ -44,7 +45,7 @@ std::string Quoted(std::string_view text) {
       shown += "\\r";
     } else if (c < 0x20 || c == 0x7F || (c == 0xFFFD && length == 1)) {
       shown += Escaped("\\x", static_cast<unsigned char>(text[at]), 2);
-    } else if (ActsOnText(c)) {
+    } else if (ShownAsEscape(c)) {
       shown += Escaped("\\u", static_cast<unsigned>(c), 4);
     } else {
       shown += text.substr(at, length);

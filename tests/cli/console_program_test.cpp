@@ -371,6 +371,7 @@ TEST(ConsoleProgram, RefusesWhatIsNoWholeNumber) {
       {"full-width digits", "\xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x98", "\"\xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x98\""},
       {"the CR of a line read from a Windows file", "258\r", "\"258\\r\""},
       {"a terminal's control sequence", "1\x1B[2J", "\"1\\x1B[2J\""},
+      {"a narrow no-break space, as French groups thousands", "1\xE2\x80\xAF" "234", "\"1\\u202F234\""},
       {"an override of the writing direction", "\xE2\x80\xAE" "852", "\"\\u202E852\""},
       {"a byte that is no UTF-8", "25\xFF", "\"25\\xFF\"", kAnyBytesOnTheCommandLine},
   };
