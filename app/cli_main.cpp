@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +8,6 @@
 
 int main(int argc, char* argv[]) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  tarnix::Console console{std::cin, std::cout, std::cerr};
+  tarnix::Console console{std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1};
   return tarnix::RunConsoleProgram(std::move(arguments), console);
 }

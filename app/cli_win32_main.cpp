@@ -17,6 +17,6 @@ int wmain(int argc, wchar_t* argv[]) {
   for (int i = 1; i < argc; ++i) arguments.push_back(tarnix::Utf8Argument(argv[i]));
   tarnix::WindowsConsoleOutput output(std::cout, STD_OUTPUT_HANDLE);
   tarnix::WindowsConsoleOutput errors(std::cerr, STD_ERROR_HANDLE);
-  tarnix::Console console{std::cin, std::cout, std::cerr};
+  tarnix::Console console{std::cin, std::cout, std::cerr, tarnix::IsConsole(STD_INPUT_HANDLE)};
   return tarnix::RunConsoleProgram(std::move(arguments), console);
 }

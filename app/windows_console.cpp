@@ -19,11 +19,15 @@ std::size_t WholeSequences(const std::string& text) {
 
 }  // namespace
 
-WindowsConsoleOutput::WindowsConsoleOutput(std::ostream& stream, DWORD standardHandle) : stream_(stream) {
+bool IsConsole(DWORD standardHandle) {
   HANDLE handle = GetStdHandle(standardHandle);
   DWORD mode = 0;
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return;
-  console_ = handle;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+WindowsConsoleOutput::WindowsConsoleOutput(std::ostream& stream, DWORD standardHandle) : stream_(stream) {
+  if (!IsConsole(standardHandle)) return;
+  console_ = GetStdHandle(standardHandle);
   previous_ = stream_.rdbuf(this);
 }
 

@@ -24,14 +24,18 @@ class CardListError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The cards of a list exported by an access-control system: a CSV text
-// (csv_records.h) of a row per card, its format, its facility (empty for a
-// format without one) and its card number. A first row holding no digit is
-// the header. Every row is checked before any card is issued: the format's
-// name, the cells the format needs, the numbers through the encoding a
-// write uses, and no card twice. Throws CardListError, naming the list as
-// listName and every bad row.
-std::vector<ListedCard> CardsOfList(std::string_view text, std::string_view listName);
+// The cards of a list exported by an access-control system or saved by a
+// spreadsheet: a CSV text (csv_records.h) of a row per card, its format, its
+// facility (empty for a format without one) and its card number. The text is
+// UTF-8, with a byte-order mark or without, or UTF-16 with one (a
+// spreadsheet's "Unicode text"); its first row that is not blank tells the
+// separator, a comma, semicolon or tab. That row is the header where it holds
+// no digit, and then has the three columns. Every row is checked before any
+// card is issued: the format's name, the cells the format needs, each number
+// a whole number (whole_number.h) that the encoding a write uses takes, and
+// no card twice. Throws CardListError, naming the list as listName and every
+// bad row, or saying once why the list cannot be read at all.
+std::vector<ListedCard> CardsOfList(std::string_view bytes, std::string_view listName);
 
 // The same, from the list's file.
 std::vector<ListedCard> ReadCardList(const std::filesystem::path& file);

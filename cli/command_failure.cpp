@@ -1,5 +1,6 @@
 #include "command_failure.h"
 
+#include "card_commands.h"
 #include "card_journal.h"
 #include "card_list.h"
 #include "console_messages.h"
@@ -31,11 +32,21 @@ Failure FailureOf(const std::exception_ptr& error) {
     return {ExitCodeOf(journal), CardNotRecorded(journal).text};
   } catch (const IdentityAlreadyIssued& issued) {
     return {ExitCode::AlreadyIssued, ReissueNeedsOption(issued)};
+  } catch (const std::exception& unexpected) {
+    return {ExitCode::UnexpectedFault, UnexpectedFault(unexpected.what())};
+  } catch (...) {
+    return {ExitCode::UnexpectedFault, UnexpectedFault({})};
   }
 }
 
 ExitCode ExitCodeOf(const JournalError& error) {
   return error.place() == JournalError::Place::CardRecord ? ExitCode::RecordNotWritable : ExitCode::RegisterUnavailable;
+}
+
+ExitCode ExitCodeOf(const CardWriting& writing) {
+  if (writing.outcome == CardOutcome::Refused) return ExitCode::RefusedByReader;
+  if (writing.beepFault || writing.unrecorded) return ExitCode::WrittenWithFault;
+  return ExitCode::Done;
 }
 
 }  // namespace tarnix

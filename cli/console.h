@@ -13,6 +13,9 @@ struct Console {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  // Whether a person types the input at a terminal, as the program's start-up
+  // finds it; a script's or a pipe's input cannot answer a fault.
+  bool inputIsTerminal = false;
 };
 
 // A line of results, to standard output.

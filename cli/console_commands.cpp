@@ -1,5 +1,6 @@
 #include "console_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "operator_messages.h"
 #include "reading_json.h"
 #include "register_setup.h"
+#include "whole_number.h"
 
 namespace tarnix {
 
@@ -24,6 +26,13 @@ const WiegandFormat& FormatOfWords(std::string_view command, const CommandLine& 
   return *format;
 }
 
+// A number of the command line, which is taken only as a whole number;
+// place names it should it be none.
+const std::string& WholeNumberArgument(const std::string& text, std::string_view place) {
+  if (!WholeNumberDigits(text)) throw UsageError(NotAWholeNumber(place, text));
+  return text;
+}
+
 // A read's outcome as the exit code tells it; a read that went wrong after
 // the card was read tells that instead.
 ExitCode ExitCodeOfReading(const CardReading& reading) {
@@ -31,13 +40,6 @@ ExitCode ExitCodeOfReading(const CardReading& reading) {
   if (reading.outcome == CardOutcome::UnknownFormat) return ExitCode::UnknownFormat;
   if (reading.beepFault) return ExitCode::ReaderUnusable;
   if (reading.unrecorded) return ExitCodeOf(*reading.unrecorded);
-  return ExitCode::Done;
-}
-
-ExitCode ExitCodeOfWriting(const CardWriting& writing) {
-  if (writing.outcome == CardOutcome::Refused) return ExitCode::RefusedByReader;
-  if (writing.beepFault) return ExitCode::ReaderUnusable;
-  if (writing.unrecorded) return ExitCodeOf(*writing.unrecorded);
   return ExitCode::Done;
 }
 
@@ -59,18 +61,21 @@ ExitCode RunWrite(CommandContext& context, const CommandLine& line) {
   const WiegandFormat& format = FormatOfWords("write", line);
   const std::vector<std::string> numbers(line.words.begin() + 1, line.words.end());
   if (numbers.size() != format.fields().size()) throw UsageError(NumbersExpected(format, numbers.size()));
+  for (std::size_t i = 0; i < numbers.size(); ++i) WholeNumberArgument(numbers[i], ForField(format, i));
 
   const bool lock = line.Has("--lock");
   const CardWriting writing = WriteAsAsked(context.desk, {format.index, numbers}, lock, line.Has("--reissue"));
   if (writing.outcome != CardOutcome::Refused) Say(context.console, CardWritten(writing.card, lock));
   for (const OperatorMessage& message : MessagesAfter(writing)) Tell(context.console, message.text);
-  return ExitCodeOfWriting(writing);
+  return ExitCodeOf(writing);
 }
 
 std::size_t CountOf(const std::string& text) {
   std::size_t count = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (error != std::errc() || end != text.data() + text.size() || count == 0) throw UsageError(NotACount(text));
+  if (const std::optional<std::string_view> digits = WholeNumberDigits(text)) {
+    if (std::from_chars(digits->data(), digits->data() + digits->size(), count).ec != std::errc()) count = 0;
+  }
+  if (count == 0) throw UsageError(NotACount(text));
   return count;
 }
 
@@ -84,7 +89,8 @@ RunPlan NumberedRunOf(const CommandLine& line) {
   if (!count) throw UsageError(OptionMissing("issue", "--count", "K"));
 
   TypedCard card{format.index, {line.words.begin() + 1, line.words.end()}};
-  card.texts.push_back(*first);
+  for (std::size_t i = 0; i < facilityFields; ++i) WholeNumberArgument(card.texts[i], ForField(format, i));
+  card.texts.push_back(WholeNumberArgument(*first, "for --first"));
   CardOf(card);  // numbers out of range end here, before any card is asked for
   const std::size_t cards = CountOf(*count);
   if (cards > static_cast<std::uint64_t>(format.largestNumber)) throw UsageError(RunTooLong(format, cards));
@@ -131,22 +137,25 @@ constexpr std::array kIssueOptions = {TakenOption{"--first", "N"}, TakenOption{"
                                       TakenOption{"--list", "FILE"}, TakenOption{"--lock", ""},
                                       TakenOption{"--reissue", ""}};
 
+// A line of a description that begins with two spaces is an example, shown
+// whole on a line of its own.
 constexpr std::array kCommands = {
     ConsoleCommand{
         "read", "read [--json]",
         "Reads the card on the reader once and prints its format and number as the window shows them, such as "
-        "\"WG26 005,00258\". With --json it prints one JSON object instead, such as {\"outcome\":\"read\","
-        "\"format\":\"WG26\",\"facility\":5,\"number\":258,\"text\":\"WG26 005,00258\"}; its outcome is "
-        "\"no card\" (with the reader's \"status\") or \"unknown format\" where no card of a known format was "
-        "read, and its facility null for a format without one.",
+        "\"WG26 005,00258\". With --json it prints one JSON object on one line instead, such as\n"
+        "  {\"outcome\":\"read\",\"format\":\"WG26\",\"facility\":5,\"number\":258,\"text\":\"WG26 005,00258\"}\n"
+        "Its outcome is \"no card\" (with the reader's \"status\") or \"unknown format\" where no card of a known "
+        "format was read, and its facility null for a format without one.",
         kReadOptions, RunRead},
     ConsoleCommand{
         "write", "write FORMAT NUMBER... [--lock] [--reissue]",
-        "Writes one card: the format, WG26 to WG37, and its numbers as the window's entries take them; for WG26 "
-        "and WG37 the facility and the card number (write WG26 5 258), for the others the one number (write WG31 "
-        "123456789). With --lock the reader locks the card as it writes it. A number out of range is refused "
-        "before anything reaches the reader. An identity the register holds already is written again, as a "
-        "re-issue, only with --reissue.",
+        "Writes one card: the format, WG26 to WG37, and its numbers; for WG26 and WG37 the facility and the card "
+        "number (write WG26 5 258), for the others the one number (write WG31 123456789). A number is taken only "
+        "as the digits 0 to 9 (leading zeros and blanks around them allowed): anything else, and a number out of "
+        "range, is refused before anything reaches the reader. With --lock the reader locks the card as it "
+        "writes it. An identity the register holds already is written again, as a re-issue, only with "
+        "--reissue.",
         kWriteOptions, RunWrite},
     ConsoleCommand{
         "issue",
@@ -155,13 +164,16 @@ constexpr std::array kCommands = {
         "Issues a run of K cards of the format (with its facility for WG26 and WG37) from the card number N, "
         "each card the next number as ADD 1 gives it: above the format's largest number it starts again at 1. For "
         "each card it shows the number that goes on it and waits for Enter; it moves on only once the card is "
-        "written, and after a card the reader refused it tries the same number at the next Enter. q and Enter, "
-        "or the end of input, stops the run; either way it says how many cards were written and which was next. "
+        "written. At a terminal, after a card the reader refused, or one not written for a reader library or a "
+        "card record that can be put right meanwhile, it tries the same number at the next Enter; where the "
+        "input is a script's or a pipe's, that ends the run with the exit code of its cause. q and Enter, or the "
+        "end of input, stops the run; either way it says how many cards were written and which was next. "
         "With --list it issues the cards of a CSV list in its order: a row per card holding the format, the "
         "facility (empty for a format without one) and the card number, as an access-control system exports it "
-        "(a header row, UTF-8 with a byte-order mark, CR LF or LF line ends and quoted cells are taken). Every "
-        "row is checked first, and a list with a bad row is refused whole, naming each bad row, before anything "
-        "is written.",
+        "or a spreadsheet saves it. Its first row tells the separator (a comma, a semicolon or a tab) and is a "
+        "header where it holds no digit; UTF-8 with or without a byte-order mark, UTF-16 with one (\"Unicode "
+        "text\"), CR LF or LF line ends, quoted cells and blank rows are taken. Every row is checked first, and a "
+        "list with a bad row is refused whole, naming each bad row, before anything is written.",
         kIssueOptions, RunIssue},
     ConsoleCommand{
         "register", "register init\nregister check",
@@ -173,20 +185,33 @@ constexpr std::array kCommands = {
         {}, RunRegister},
 };
 
-// The text as lines of at most 79 characters, each indented.
+// The text as lines of at most 79 characters, each indented. A line breaks
+// only between words outside double quotes, so that what is quoted stays
+// whole; an example line (two spaces in front) is kept whole as it is.
 std::string Wrapped(std::string_view text, std::size_t indent) {
   constexpr std::size_t kWidth = 79;
+  constexpr std::string_view kExample = "  ";
   std::string wrapped;
-  std::string line(indent, ' ');
-  std::istringstream words{std::string(text)};
-  for (std::string word; words >> word;) {
-    if (line.size() > indent && line.size() + 1 + word.size() > kWidth) {
-      wrapped += line + "\n";
-      line.assign(indent, ' ');
+  std::istringstream lines{std::string(text)};
+  for (std::string paragraph; std::getline(lines, paragraph);) {
+    if (paragraph.starts_with(kExample)) {
+      wrapped += std::string(indent, ' ') + paragraph.substr(kExample.size()) + "\n";
+      continue;
     }
-    line += (line.size() > indent ? " " : "") + word;
+    std::string line(indent, ' ');
+    std::istringstream words{paragraph};
+    for (std::string word; words >> word;) {
+      // A quote opened in the word closes in a word that follows.
+      for (std::string more; std::ranges::count(word, '"') % 2 != 0 && words >> more;) word += " " + more;
+      if (line.size() > indent && line.size() + 1 + word.size() > kWidth) {
+        wrapped += line + "\n";
+        line.assign(indent, ' ');
+      }
+      line += (line.size() > indent ? " " : "") + word;
+    }
+    wrapped += line + "\n";
   }
-  return wrapped + line + "\n";
+  return wrapped;
 }
 
 }  // namespace

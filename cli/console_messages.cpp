@@ -1,8 +1,10 @@
 #include "console_messages.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "register_setup.h"
+#include "utf16_text.h"
 
 #include "card_journal.h"
 #include "card_text.h"
@@ -12,7 +14,46 @@ namespace tarnix {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Characters a console would act on or hide rather than show: the C1
+// controls, those that join, hide or reorder the text around them, and the
+// spaces that are no blank (the no-break ones French groups thousands with).
+bool ShownAsEscape(char32_t c) {
+  return (c >= 0x80 && c <= 0xA0) || c == 0x2007 || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202F) ||
+         (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+}
+
+std::string Escaped(std::string_view prefix, unsigned value, int digits) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%0*X", digits, value);
+  return std::string(prefix) + hex;
+}
+
+// A text as it was given, in double quotes, shown safely whatever a script
+// or a list put into it: a control character, a byte that is no UTF-8 and a
+// character that acts on the text around it or looks like a blank are
+// written as escapes ("\t", "\x1B", "\xFF", "\u202E", "\u00A0").
+std::string Quoted(std::string_view text) {
+  std::string shown = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 0;
+    const char32_t c = DecodeUtf8(text, at, length);
+    if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c < 0x20 || c == 0x7F || (c == 0xFFFD && length == 1)) {
+      shown += Escaped("\\x", static_cast<unsigned char>(text[at]), 2);
+    } else if (ShownAsEscape(c)) {
+      shown += Escaped("\\u", static_cast<unsigned>(c), 4);
+    } else {
+      shown += text.substr(at, length);
+    }
+    at += length;
+  }
+  return shown + "\"";
+}
 
 // "read, write and issue"
 std::string Listing(std::span<const std::string_view> items) {
@@ -99,6 +140,17 @@ std::string FacilityExpected(const WiegandFormat& format, std::size_t given) {
          Count(given, "was", "were") + " given.";
 }
 
+std::string NotAWholeNumber(std::string_view place, std::string_view text) {
+  return Quoted(text) + " is not a whole number, given " + std::string(place) +
+         ": numbers are taken as the digits 0 to 9 alone, with blanks around them at most.";
+}
+
+std::string ForField(const WiegandFormat& format, std::size_t field) {
+  return "for the " + std::string(format.name) + " " + std::string(format.fields()[field].description);
+}
+
+std::string InColumn(std::string_view heading) { return "in the column " + Quoted(heading); }
+
 std::string NotACount(std::string_view text) {
   return "The option --count takes a whole number of cards, 1 or more, not " + Quoted(text) + ".";
 }
@@ -109,6 +161,12 @@ std::string RunTooLong(const WiegandFormat& format, std::uint64_t count) {
          " cards would come round to its own numbers again: after " + largest + " the " +
          std::string(format.cardNumberField().description) + " starts again at 1, so a run holds at most " + largest +
          " cards.";
+}
+
+std::string UnexpectedFault(std::string_view what) {
+  const std::string fault = std::string(kConsoleProgram) + " stopped at a fault it does not expect";
+  return (what.empty() ? fault + ", of which nothing more is known." : fault + ": " + std::string(what) + ".") +
+         " Where a card lay on the reader, read it to see what it holds.";
 }
 
 std::string NoCardRead(std::int16_t status) {
@@ -155,6 +213,23 @@ std::string ListNotReadable(std::string_view list) {
 
 std::string ListWithoutCards(std::string_view list) {
   return "The card list " + std::string(list) + " holds no cards, so nothing was written.";
+}
+
+std::string ListNotText(std::string_view list) {
+  return "The card list " + std::string(list) +
+         " cannot be read: it holds NUL bytes, so it is no text (a spreadsheet's own file, or UTF-16 without a "
+         "byte-order mark). Save it from the spreadsheet as CSV or as Unicode text.";
+}
+
+std::string ListWithoutSeparator(std::string_view list, std::size_t row) {
+  return "The card list " + std::string(list) + " cannot be read: no separator (a comma, a semicolon or a tab) was "
+         "found in its header row, row " + std::to_string(row) + ".";
+}
+
+std::string ListHeaderCellCount(std::string_view list, std::size_t row, std::size_t cells) {
+  return "The card list " + std::string(list) + " cannot be read: its header row, row " + std::to_string(row) +
+         ", has " + Count(cells, "column", "columns") +
+         "; a list has 3: the format, the facility and the card number.";
 }
 
 std::string ListRefused(std::string_view list) {

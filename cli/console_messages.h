@@ -39,10 +39,21 @@ std::string NumbersExpected(const WiegandFormat& format, std::size_t given);
 // issue FORMAT [FACILITY]: the facility the format takes before its card
 // numbers, if any.
 std::string FacilityExpected(const WiegandFormat& format, std::size_t given);
+// A number of the command line or of a card list that is no whole number;
+// place names where it was given: ForField, InColumn or "for --first".
+std::string NotAWholeNumber(std::string_view place, std::string_view text);
+// "for the WG26 card number"
+std::string ForField(const WiegandFormat& format, std::size_t field);
+// "in the column \"Card number\"", the column's heading in a list
+std::string InColumn(std::string_view heading);
 std::string NotACount(std::string_view text);
 // A run longer than the format's card numbers would come round to its own
 // numbers again.
 std::string RunTooLong(const WiegandFormat& format, std::uint64_t count);
+
+// A fault the program does not know, from the exception's own words (none
+// for one that has none).
+std::string UnexpectedFault(std::string_view what);
 
 // Read.
 std::string NoCardRead(std::int16_t status);
@@ -73,6 +84,12 @@ std::string RegisterCheckReport(const RegisterCheck& check);
 std::string ListNotFound(std::string_view list);
 std::string ListNotReadable(std::string_view list);
 std::string ListWithoutCards(std::string_view list);
+// Why a list cannot be read at all, said once rather than for every row: it
+// holds NUL bytes (a spreadsheet's own file, UTF-16 without a byte-order
+// mark), its first row parts no cells, or its header has other columns.
+std::string ListNotText(std::string_view list);
+std::string ListWithoutSeparator(std::string_view list, std::size_t row);
+std::string ListHeaderCellCount(std::string_view list, std::size_t row, std::size_t cells);
 // The opening line of a list refused for its bad rows; each bad row follows
 // as ListRowFault.
 std::string ListRefused(std::string_view list);

@@ -6,12 +6,12 @@
 namespace tarnix {
 
 // What the console program tells a script by its exit code. Each value is
-// documented in --help, the manual page and the README; a value once given
-// keeps its meaning.
+// documented in --help, the manual page and docs/console.md; a value once
+// given keeps its meaning.
 enum class ExitCode : int {
   Done = 0,
   NoCard = 1,               // read: the reader read no card
-  BadInput = 2,             // the command line, a settings file, a number out of range, a card list
+  BadInput = 2,             // the command line, a settings file, a number no whole number or out of range, a list
   RefusedByReader = 3,      // write: the reader did not write the card
   ReaderUnusable = 4,       // the reader library is missing, lacks an entry point or answers out of range
   RecordNotWritable = 5,    // the card record could not hold a row
@@ -20,6 +20,7 @@ enum class ExitCode : int {
   UnknownFormat = 8,        // read: a card of a format this program does not know
   RunStopped = 9,           // issue: stopped by q or the end of input before its last card
   WrittenWithFault = 10,    // write: the card holds its number, but something after the write failed
+  UnexpectedFault = 11,     // a fault the program does not know, caught in its outermost frame
 };
 
 struct ExitCodeMeaning {

@@ -26,15 +26,6 @@ bool OperatorGoesOn(std::istream& in) {
   });
 }
 
-// What stops a run although the card was written: the operator can no
-// longer hear the reader confirm the next card, or the record cannot say
-// what happened to it.
-std::optional<ExitCode> FaultAfterWriting(const CardWriting& writing) {
-  if (writing.beepFault) return ExitCode::ReaderUnusable;
-  if (writing.unrecorded) return ExitCodeOf(*writing.unrecorded);
-  return std::nullopt;
-}
-
 }  // namespace
 
 CardWriting WriteAsAsked(CardDesk& desk, const TypedCard& card, bool lock, bool reissue) {
@@ -62,47 +53,58 @@ RunPlan ListRun(std::vector<ListedCard> cards) {
 ExitCode IssueRun(CardDesk& desk, Console& console, const RunPlan& plan, bool lock, bool reissue) {
   std::size_t written = 0;
   ListedCard card = plan.card(0, {});
+  const auto stop = [&](ExitCode code) {
+    Say(console, RunStopped(written, plan.count, CardOf(card.card), card.row));
+    return code;
+  };
   for (;;) {
-    const CardFields fields = CardOf(card.card);
-    Say(console, RunPrompt(written, plan.count, fields, card.row));
-    if (!OperatorGoesOn(console.in)) {
-      Say(console, RunStopped(written, plan.count, fields, card.row));
-      return ExitCode::RunStopped;
-    }
+    Say(console, RunPrompt(written, plan.count, CardOf(card.card), card.row));
+    if (!OperatorGoesOn(console.in)) return stop(ExitCode::RunStopped);
 
     std::optional<CardWriting> writing;
+    std::exception_ptr fault;
+    // Nothing was written, and what kept the card from the reader may be put
+    // right before the next Enter.
+    bool mendable = false;
     try {
       writing = WriteAsAsked(desk, card.card, lock, reissue);
     } catch (const ReaderLibraryError&) {
       // Nothing of the library was called, and the next call looks again.
-      Tell(console, FailureOf(std::current_exception()).message);
-      continue;
+      fault = std::current_exception();
+      mendable = true;
     } catch (const JournalError&) {
-      // Nothing was written; the operator may put the record right meanwhile.
-      Tell(console, FailureOf(std::current_exception()).message);
-      continue;
+      // The record or the register may be put right meanwhile.
+      fault = std::current_exception();
+      mendable = true;
     } catch (...) {
-      const Failure failure = FailureOf(std::current_exception());
+      fault = std::current_exception();
+    }
+    if (fault) {
+      const Failure failure = FailureOf(fault);
       Tell(console, failure.message);
-      Say(console, RunStopped(written, plan.count, fields, card.row));
-      return failure.code;
+      if (mendable && console.inputIsTerminal) continue;
+      return stop(failure.code);
     }
 
     for (const OperatorMessage& message : MessagesAfter(*writing)) Tell(console, message.text);
-    if (writing->outcome == CardOutcome::Refused) continue;
+    const ExitCode code = ExitCodeOf(*writing);
+    if (code == ExitCode::RefusedByReader) {
+      // An operator at the console lays the card right and tries again; a
+      // script's input would only repeat the refusal.
+      if (console.inputIsTerminal) continue;
+      return stop(code);
+    }
 
     ++written;
     Say(console, CardWritten(writing->card, lock));
-    const std::optional<ExitCode> fault = FaultAfterWriting(*writing);
     if (written == plan.count) {
       Say(console, RunDone(written));
-      return fault.value_or(ExitCode::Done);
+      return code;
     }
     card = plan.card(written, card);
-    if (fault) {
-      Say(console, RunStopped(written, plan.count, CardOf(card.card), card.row));
-      return *fault;
-    }
+    // Written, but the operator can no longer hear the reader confirm the
+    // next card, or the record cannot say what happened to this one.
+    if (code != ExitCode::Done) return stop(code);
   }
 }
 

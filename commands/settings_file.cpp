@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "shared_library.h"
+#include "utf16_text.h"
 
 namespace tarnix {
 
@@ -84,9 +85,8 @@ std::vector<std::filesystem::path> SettingsFiles() {
 }
 
 void ReadSettingsFile(const std::filesystem::path& file, ProgramOptions& options) {
-  const std::string whole = FileText(file);
+  const std::string whole = Utf8OfMarkedText(FileText(file));
   std::string_view text = whole;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int lineNumber = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -109,6 +109,12 @@ void ReadSettingsFile(const std::filesystem::path& file, ProgramOptions& options
                           "there is no setting \"" + std::string(name) + "\"; the settings are register and record.");
     }
     if (value.empty()) throw SettingsError(file, lineNumber, "the setting " + std::string(name) + " has no value.");
+    // A file saved in a legacy code page: its value would reach the system
+    // garbled, and on Windows no path could be made of it.
+    if (!IsUtf8(value)) {
+      throw SettingsError(file, lineNumber,
+                          "the value of " + std::string(name) + " is not UTF-8 text; save the file as UTF-8 or Unicode.");
+    }
     setting->keep(options, file.parent_path(), value);
   }
 }

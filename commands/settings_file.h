@@ -17,7 +17,9 @@ namespace tarnix {
 //   register = DSN=cards
 //   record = /srv/cards/desk-1.csv
 //
-// A relative record path is taken from the file's own folder.
+// A relative record path is taken from the file's own folder. The file is
+// UTF-8, with a byte-order mark or without, or UTF-16 with one, as Windows
+// PowerShell 5.1 writes "> tarnix.ini".
 class SettingsError : public std::runtime_error {
  public:
   SettingsError(const std::filesystem::path& file, int line, const std::string& why);

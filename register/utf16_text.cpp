@@ -10,9 +10,8 @@ constexpr char32_t kLargestCodePoint = 0x10FFFF;
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The code point starting at text[at], and how many bytes it took; an
-// invalid sequence gives the replacement and one byte, so decoding goes on
-// at the next byte.
+}  // namespace
+
 char32_t DecodeUtf8(std::string_view text, std::size_t at, std::size_t& length) {
   const auto lead = static_cast<unsigned char>(text[at]);
   length = 1;
@@ -39,6 +38,8 @@ char32_t DecodeUtf8(std::string_view text, std::size_t at, std::size_t& length) 
   length = continuations + 1;
   return codePoint;
 }
+
+namespace {
 
 void AppendUtf8(std::string& text, char32_t c) {
   if (c < 0x80) {
@@ -92,6 +93,35 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     }
   }
   return narrow;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 0;
+    if (DecodeUtf8(text, at, length) == kReplacement && length == 1) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string Utf8OfMarkedText(std::string_view bytes) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  constexpr std::string_view kLittleEndianMark = "\xFF\xFE";
+  constexpr std::string_view kBigEndianMark = "\xFE\xFF";
+  if (bytes.starts_with(kUtf8Mark)) return std::string(bytes.substr(kUtf8Mark.size()));
+  const bool littleEndian = bytes.starts_with(kLittleEndianMark);
+  if (!littleEndian && !bytes.starts_with(kBigEndianMark)) return std::string(bytes);
+  bytes.remove_prefix(2);
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    units += static_cast<char16_t>(littleEndian ? first | (second << 8) : (first << 8) | second);
+  }
+  // A last byte without its pair: the file was cut short.
+  if (bytes.size() % 2 != 0) units += static_cast<char16_t>(kReplacement);
+  return Utf8FromUtf16(units);
 }
 
 }  // namespace tarnix

@@ -11,9 +11,12 @@
 #include "csv_records.h"
 #include "operator_messages.h"
 #include "range_error.h"
+#include "utf16_text.h"
 
 namespace tarnix {
 namespace {
+
+using namespace std::string_literals;
 
 using Cells = std::vector<std::string>;
 
@@ -73,18 +76,57 @@ TEST(CsvRecords, NamesTheRowAQuoteGoesWrongIn) {
   }
 }
 
-TEST(CardList, GivesTheCardsOfEachRowInOrder) {
-  const std::vector<ListedCard> cards =
-      CardsOfList("format,facility,number\r\nWG26,005,00258\r\nwg31,,123456789\r\nWG37,\" 12\",1e3\r\n", "cards.csv");
+// A text as a spreadsheet's "Unicode text" holds it: UTF-16 little-endian
+// behind its byte-order mark.
+std::string Utf16LittleEndian(std::string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : Utf16FromUtf8(text)) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
 
-  ASSERT_EQ(cards.size(), 3U);
-  EXPECT_EQ(cards[0].row, 2U);
-  EXPECT_EQ(cards[0].card.format, 0);
-  EXPECT_EQ(cards[0].card.texts, (Cells{"005", "00258"}));
-  EXPECT_EQ(cards[1].row, 3U);
-  EXPECT_EQ(cards[1].card.texts, (Cells{"123456789"}));
-  EXPECT_EQ(cards[2].card.format, 11);
-  EXPECT_EQ(CardOf(cards[2].card), (CardFields{37, 12, 1000}));
+struct ListedRow {
+  std::size_t row;
+  CardFields card;
+
+  friend bool operator==(const ListedRow&, const ListedRow&) = default;
+};
+
+// Lists as access-control systems export them and as spreadsheets save
+// them in every language, each with its cards in order and the rows a
+// spreadsheet shows them in.
+TEST(CardList, ReadsListsAsSpreadsheetsSaveThem) {
+  const std::vector<ListedRow> wg26AndWg31 = {{2, {26, 5, 258}}, {3, {31, std::nullopt, 123456789}}};
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<ListedRow> rows;
+  } cases[] = {
+      {"comma, UTF-8 with a byte-order mark, CR LF",
+       "\xEF\xBB\xBF" "format,facility,number\r\nWG26,005,00258\r\nwg31,,123456789\r\n", wg26AndWg31},
+      {"semicolon, as a German spreadsheet saves CSV, LF",
+       "Format;Anlage;Kartennummer\nWG26;5;258\nWG31;;123456789\n", wg26AndWg31},
+      {"tab in UTF-16, as a spreadsheet saves Unicode text",
+       Utf16LittleEndian("Format\tAnlage f\xC3\xBCr\tNummer\r\nWG26\t5\t258\r\nWG31\t\t123456789\r\n"), wg26AndWg31},
+      {"quoted cells: blanks around a number, a separator in a heading",
+       "\"Format; Typ\";Facility;\"Card number\"\r\n\"WG37\";\" 12\";\"\t000456 \"\r\n",
+       {{2, {37, 12, 456}}}},
+      {"blank rows, with separators and without, before the header too",
+       ";;\r\n\r\nFormat;Facility;Number\r\nWG26;5;258\r\n \t; ;\r\n\r\nWG31;;123456789\r\n;;\r\n",
+       {{4, {26, 5, 258}}, {7, {31, std::nullopt, 123456789}}}},
+      {"no header; blank cells past the third", "WG26,5,258,,\nWG31,,123456789, \n",
+       {{1, {26, 5, 258}}, {2, {31, std::nullopt, 123456789}}}},
+      {"UTF-16 without a last line end, CR alone",
+       Utf16LittleEndian("WG26\t5\t258\rWG31\t\t123456789"), {{1, {26, 5, 258}}, {2, {31, std::nullopt, 123456789}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ListedRow> rows;
+    for (const ListedCard& listed : CardsOfList(c.bytes, "cards.csv")) rows.push_back({listed.row, CardOf(listed.card)});
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 // Each bad row is named with what is wrong with it, all at once.
@@ -115,6 +157,16 @@ TEST(CardList, RefusesAListWithABadRow) {
       {"a quote never closed", "WG26,5,258\n\"WG26,5,259\n", head + ListRowFault(2, QuoteNotClosed())},
       {"every bad row", "WG26,5\nWG31,,1\nWG99,,1\n",
        head + ListRowFault(1, RowCellCount(2)) + "\n" + ListRowFault(3, NotAFormat("WG99"))},
+      {"no whole number, named by its column's heading", "Format,Site,Card no.\r\nWG26,5,25B\r\n",
+       head + ListRowFault(2, NotAWholeNumber(InColumn("Card no."), "25B"))},
+      {"no whole number, named by its field without a header", "WG26,5x,25\n",
+       head + ListRowFault(1, NotAWholeNumber(ForField(WiegandFormats()[0], 0), "5x"))},
+      // What keeps a whole list from being read is said once, not per row.
+      {"no separator in the header row", "\r\nCards\r\nWG26,5,258\r\nWG26,5,259\r\n", ListWithoutSeparator(name, 2)},
+      {"a header of other columns", "Format,Facility,Number,Holder\nWG26,5,258,Ann\nWG26,5,259,Ben\n",
+       ListHeaderCellCount(name, 1, 4)},
+      {"no text: NUL bytes", "Format,Facility,Number\nWG26,5,\0" "258\n"s, ListNotText(name)},
+      {"blank rows alone", " \r\n;;\r\n\"\";\"\"\r\n", ListWithoutCards(name)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -101,14 +101,16 @@ TEST(ConsoleProgram, WritesACard) {
       {"WG31 locked, its name in small letters", {"write", "wg31", "123456789", "--lock"}, kBlank, "", "",
        ExitCode::Done, "WG31 123456789 written and locked.\n", "", {"MF_Write", "ControlBuzzer"},
        {{0x05, 0x50, 0x07, 0x5B, 0xCD, 0x15}}},
-      {"WG36 typed leniently, as the window reads it", {"write", "WG36", "1 2 3"}, kBlank, "", "", ExitCode::Done,
+      {"WG36 with leading zeros and blanks around", {"write", "WG36", " \t000123 "}, kBlank, "", "", ExitCode::Done,
        "WG36 123 written.\n", "", {"MF_Write", "ControlBuzzer"}, {{0x04, 0xA0, 0x00, 0x00, 0x00, 0x7B}}},
       {"refused by the reader", {"write", "WG26", "5", "258"}, kBlank, "MF_Write=1", "", ExitCode::RefusedByReader,
        "", Line(CardNotWritten(1)), {"MF_Write"}, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
       {"a number out of range", {"write", "WG26", "300", "258"}, kBlank, "", "", ExitCode::BadInput, "",
        Line(NumberOutOfRange(RangeError(0, EntryId::txtIDB2, "0~255"))), {}, {}},
-      {"a negative number", {"write", "WG30", "-1"}, kBlank, "", "", ExitCode::BadInput, "",
-       Line(NumberOutOfRange(RangeError(4, EntryId::txtIDWG30, "0~34359738367"))), {}, {}},
+      {"digits beyond any number", {"write", "WG30", "340282366920938463463374607431768211456"}, kBlank, "", "",
+       ExitCode::BadInput, "", Line(NumberOutOfRange(RangeError(4, EntryId::txtIDWG30, "0~34359738367"))), {}, {}},
+      {"a facility no whole number", {"write", "WG26", "N/A", "7"}, kBlank, "", "", ExitCode::BadInput, "",
+       Line(NotAWholeNumber("for the WG26 facility byte", "N/A")) + kSeeHelp, {}, {}},
       {"a number missing", {"write", "WG26", "5"}, kBlank, "", "", ExitCode::BadInput, "",
        Line(NumbersExpected(WiegandFormats()[0], 1)) + kSeeHelp, {}, {}},
       {"no such format", {"write", "WG99", "5"}, kBlank, "", "", ExitCode::BadInput, "",
@@ -118,7 +120,7 @@ TEST(ConsoleProgram, WritesACard) {
        {"MF_Write"}, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
       // Written: the card holds the number, whatever the beep did.
       {"its beep out of range", {"write", "WG26", "5", "258"}, kBlank, "ControlBuzzer=-32769", "",
-       ExitCode::ReaderUnusable, "WG26 005,00258 written.\n",
+       ExitCode::WrittenWithFault, "WG26 005,00258 written.\n",
        Line(CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", -32769), false)), {"MF_Write", "ControlBuzzer"},
        {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
   };
@@ -139,27 +141,49 @@ TEST(ConsoleProgram, RefusesACommandLineItCannotTake) {
   for (const ConsoleCase& c : cases) Check(c);
 }
 
-// A settings file the program cannot understand: it does nothing, and says
-// which file and line.
-TEST(ConsoleProgram, RefusesASettingsFileItCannotUnderstand) {
-  ConsoleDesk desk;
+// The account's settings file: one the program cannot understand stops it
+// before anything is done, naming the file; one that Windows PowerShell 5.1
+// wrote ("> tarnix.ini": UTF-16 with a byte-order mark, CR LF) is read
+// as it is meant, here naming a register that cannot be reached.
+TEST(ConsoleProgram, ReadsTheSettingsFileOrSaysWhyNot) {
+  const auto utf16 = [](std::string_view ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) bytes += {c, '\0'};
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    ExitCode code;
+    std::string said;
+  } cases[] = {
+      {"no setting", "printer = lp0\n", ExitCode::BadInput, "The program did not start"},
+      {"UTF-16, as PowerShell writes it", utf16("register = tarnix-no-such-register\r\n"),
+       ExitCode::RegisterUnavailable, "the register DSN=tarnix-no-such-register"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleDesk desk;
 #if defined(_WIN32)
-  const std::filesystem::path settings = desk.Folder() / "Tarnix" / "tarnix.ini";
-  desk.SetVariable("APPDATA", desk.Folder().string());
+    const std::filesystem::path settings = desk.Folder() / "Tarnix" / "tarnix.ini";
+    desk.SetVariable("APPDATA", desk.Folder().string());
 #else
-  const std::filesystem::path settings = desk.Folder() / "tarnix" / "tarnix.conf";
-  desk.SetVariable("XDG_CONFIG_HOME", desk.Folder().string());
+    const std::filesystem::path settings = desk.Folder() / "tarnix" / "tarnix.conf";
+    desk.SetVariable("XDG_CONFIG_HOME", desk.Folder().string());
 #endif
-  std::filesystem::create_directories(settings.parent_path());
-  std::ofstream(settings) << "printer = lp0\n";
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings, std::ios::binary) << c.bytes;
 
-  const ProgramRun run = desk.Run({"read"});
+    const ProgramRun run = desk.Run({"write", "WG26", "5", "258"});
 
-  EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::BadInput));
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find(settings.string()), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("The program did not start"), std::string::npos) << run.err;
-  EXPECT_EQ(desk.Calls(), Names{});
+    EXPECT_EQ(run.exitCode, static_cast<int>(c.code));
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    if (c.code == ExitCode::BadInput) {
+      EXPECT_NE(run.err.find(settings.string()), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(desk.Calls(), Names{});
+  }
 }
 
 // A register named that cannot be reached: no card written, a card read
@@ -226,12 +250,14 @@ TEST(ConsoleProgram, IssuesARun) {
        Prompt(1, 3, "WG37 00012,524287") + "WG37 00012,524287 written.\n" + Prompt(2, 3, "WG37 00012,000001") +
            "The run stopped with 1 of 3 cards written; the next card was to be WG37 00012,000001.\n",
        "", written, {{0x04, 0xB0, 0x00, 0x67, 0xFF, 0xFF}}},
-      {"a refused card tried again", {"issue", "WG31", "--first", "7", "--count", "2", "--lock"}, kBlank,
-       "MF_Write=1,0", "\n\n\n", ExitCode::Done,
-       Prompt(1, 2, "WG31 7") + Prompt(1, 2, "WG31 7") + "WG31 7 written and locked.\n" + Prompt(2, 2, "WG31 8") +
-           "WG31 8 written and locked.\n" + "The run is done: 2 cards written.\n",
-       Line(CardNotWritten(1)), {"MF_Write", "MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"},
-       {{0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 8}}},
+      // Its input no terminal, as "yes '' | tarnix-cli issue ..." gives it:
+      // a reader refusing every card ends the run at its first.
+      {"a refused card ends a run from a pipe", {"issue", "WG31", "--first", "7", "--count", "2", "--lock"}, kBlank,
+       "MF_Write=0,1", "\n\n\n\n\n\n", ExitCode::RefusedByReader,
+       Prompt(1, 2, "WG31 7") + "WG31 7 written and locked.\n" + Prompt(2, 2, "WG31 8") +
+           "The run stopped with 1 of 2 cards written; the next card was to be WG31 8.\n",
+       Line(CardNotWritten(1)), {"MF_Write", "ControlBuzzer", "MF_Write"},
+       {{0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 8}}},
       {"the largest number, then 1", {"issue", "WG27", "--first", "33554431", "--count", "2"}, kBlank, "", "\n\n",
        ExitCode::Done,
        Prompt(1, 2, "WG27 33554431") + "WG27 33554431 written.\n" + Prompt(2, 2, "WG27 1") + "WG27 1 written.\n" +
@@ -246,10 +272,17 @@ TEST(ConsoleProgram, IssuesARun) {
        Line(ReaderAnswerNotUnderstood(ReaderStatusError("MF_Write", 70000))), {"MF_Write"}, {Wg26Block(0x02)}},
       {"a first number out of range", {"issue", "WG26", "5", "--first", "65536", "--count", "2"}, kBlank, "", "\n",
        ExitCode::BadInput, "", Line(NumberOutOfRange(RangeError(0, EntryId::txtIDB1B0, "0~65535"))), {}, {}},
+      {"a first number no whole number", {"issue", "WG37", "12", "--first", "258.6", "--count", "2"}, kBlank, "", "\n",
+       ExitCode::BadInput, "", Line(NotAWholeNumber("for --first", "258.6")) + kSeeHelp, {}, {}},
+      {"a count with blanks around", {"issue", "WG31", "--first", "7", "--count", " 1\t"}, kBlank, "", "\n",
+       ExitCode::Done, Prompt(1, 1, "WG31 7") + "WG31 7 written.\nThe run is done: 1 card written.\n", "",
+       {"MF_Write", "ControlBuzzer"}, {{0x04, 0x50, 0, 0, 0, 7}}},
       {"the facility missing", {"issue", "WG26", "--first", "1", "--count", "2"}, kBlank, "", "\n",
        ExitCode::BadInput, "", Line(FacilityExpected(WiegandFormats()[0], 0)) + kSeeHelp, {}, {}},
       {"no count", {"issue", "WG31", "--first", "1", "--count", "0"}, kBlank, "", "\n", ExitCode::BadInput, "",
        Line(NotACount("0")) + kSeeHelp, {}, {}},
+      {"a count no whole number", {"issue", "WG31", "--first", "1", "--count", "1e3"}, kBlank, "", "\n",
+       ExitCode::BadInput, "", Line(NotACount("1e3")) + kSeeHelp, {}, {}},
       {"longer than the format's numbers", {"issue", "WG26", "1", "--first", "1", "--count", "65536"}, kBlank, "",
        "\n", ExitCode::BadInput, "", Line(RunTooLong(WiegandFormats()[0], 65536)) + kSeeHelp, {}, {}},
   };
@@ -304,6 +337,77 @@ TEST(ConsoleProgram, RefusesAListWithABadRowWhole) {
   EXPECT_EQ(desk.CardOnReader(), kBlank);
 }
 
+#if defined(_WIN32)
+// Windows hands a program its arguments as UTF-16, which holds no bytes that
+// are no UTF-8.
+constexpr bool kAnyBytesOnTheCommandLine = false;
+#else
+constexpr bool kAnyBytesOnTheCommandLine = true;
+#endif
+
+// Texts a script or a spreadsheet hands in that are no whole number, each
+// refused with nothing written and nothing recorded, and shown as given, but
+// safely: from the command line, and as a list's cells, every row named.
+TEST(ConsoleProgram, RefusesWhatIsNoWholeNumber) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string shown;
+    bool onTheCommandLine = true;
+  } cases[] = {
+      {"empty, as an unset shell variable gives it", "", "\"\""},
+      {"blanks alone", " \t", "\" \\t\""},
+      {"a letter after the digits", "25B", "\"25B\""},
+      {"a decimal point", "258.6", "\"258.6\""},
+      {"a thousands separator", "1,234", "\"1,234\""},
+      {"blanks between digits", "1 234", "\"1 234\""},
+      {"letters", "N/A", "\"N/A\""},
+      {"a spreadsheet's error", "#REF!", "\"#REF!\""},
+      {"a minus sign", "-1", "\"-1\""},
+      {"a plus sign", "+7", "\"+7\""},
+      {"an exponent", "1e3", "\"1e3\""},
+      {"hexadecimal", "0x1F", "\"0x1F\""},
+      {"hexadecimal as the window reads it", "&H1F", "\"&H1F\""},
+      {"full-width digits", "\xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x98", "\"\xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x98\""},
+      {"the CR of a line read from a Windows file", "258\r", "\"258\\r\""},
+      {"a terminal's control sequence", "1\x1B[2J", "\"1\\x1B[2J\""},
+      {"a narrow no-break space, as French groups thousands", "1\xE2\x80\xAF" "234", "\"1\\u202F234\""},
+      {"an override of the writing direction", "\xE2\x80\xAE" "852", "\"\\u202E852\""},
+      {"a byte that is no UTF-8", "25\xFF", "\"25\\xFF\"", kAnyBytesOnTheCommandLine},
+  };
+  ConsoleDesk desk;
+  desk.LayCard(kBlank);
+  std::string list = "Format,Facility,Card number\r\n";
+  std::string faults;
+  std::size_t row = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list += "WG26,5,\"" + c.text + "\"\r\n";
+    faults += "\n" + ListRowFault(++row, IsBlankCell(c.text) ? RowNumberMissing()
+                                                              : NotAWholeNumber(InColumn("Card number"), c.text));
+    if (!c.onTheCommandLine) continue;
+
+    const ProgramRun run = desk.Run({"write", "WG26", "5", c.text});
+
+    EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::BadInput));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, Line(c.shown + " is not a whole number, given for the WG26 card number: numbers are taken as "
+                                      "the digits 0 to 9 alone, with blanks around them at most.") +
+                           kSeeHelp);
+  }
+  const std::filesystem::path file = desk.Folder() / "cards.csv";
+  std::ofstream(file, std::ios::binary) << list;
+
+  const ProgramRun run = desk.Run({"issue", "--list", PathText(file)}, "\n");
+
+  EXPECT_EQ(run.exitCode, static_cast<int>(ExitCode::BadInput));
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, ListRefused(PathText(file)) + faults + "\n");
+  EXPECT_EQ(desk.Calls(), Names{});
+  EXPECT_EQ(desk.CardOnReader(), kBlank);
+  EXPECT_FALSE(std::filesystem::exists(desk.RecordPath()));
+}
+
 // The rows of the desk's card record after its header, each without its
 // time.
 std::vector<Names> RecordedRows(const ConsoleDesk& desk) {
@@ -340,12 +444,11 @@ TEST(ConsoleProgram, RecordsWhatEachCommandDid) {
       {"write, refused", {"write", "WG31", "7"}, "MF_Write=-3", "",
        {Row({"write", "WG31", "", "7", "no", "started", ""}), Row({"write", "WG31", "", "7", "no", "refused", "-3"})}},
       {"write, a number out of range", {"write", "WG26", "256", "1"}, "", "", {}},
-      {"a run with a card refused, stopped half-way", {"issue", "WG26", "5", "--first", "258", "--count", "3"},
-       "MF_Write=0,1,0", "\n\n\nq\n",
+      {"a run ended by a card refused", {"issue", "WG26", "5", "--first", "258", "--count", "3"}, "MF_Write=0,1,0",
+       "\n\n\n",
        {Row({"write", "WG26", "5", "258", "no", "started", ""}), Row({"write", "WG26", "5", "258", "no", "written", ""}),
-        Row({"write", "WG26", "5", "259", "no", "started", ""}), Row({"write", "WG26", "5", "259", "no", "refused", "1"}),
         Row({"write", "WG26", "5", "259", "no", "started", ""}),
-        Row({"write", "WG26", "5", "259", "no", "written", ""})}},
+        Row({"write", "WG26", "5", "259", "no", "refused", "1"})}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

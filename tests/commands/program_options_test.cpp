@@ -7,6 +7,7 @@
 #include "program_options.h"
 #include "scratch_folder.h"
 #include "settings_file.h"
+#include "utf16_text.h"
 
 namespace tarnix {
 namespace {
@@ -58,6 +59,37 @@ TEST_F(SettingsFileTest, LaterFilesAndTheCommandLineWin) {
   EXPECT_EQ(options.record, std::filesystem::path("/x.csv"));
 }
 
+// As Notepad and PowerShell save it: "Set-Content" writes UTF-8 with a
+// byte-order mark, Windows PowerShell 5.1's ">" UTF-16 little-endian, and
+// "Unicode big endian" is Notepad's other choice; each with CR LF.
+TEST_F(SettingsFileTest, ReadsUtf8AndUtf16) {
+  const std::string text = "# M\xC3\xA4rz\r\nregister = DSN=caf\xC3\xA9\r\n";
+  const auto utf16 = [&text](bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : Utf16FromUtf8(text)) {
+      const char low = static_cast<char>(unit & 0xFF);
+      const char high = static_cast<char>(unit >> 8);
+      bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8", text},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + text},
+      {"UTF-16 little-endian", utf16(true)},
+      {"UTF-16 big-endian", utf16(false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramOptions options;
+    ReadSettingsFile(Write("tarnix.ini", c.bytes), options);
+    EXPECT_EQ(options.registerConnection, "DSN=caf\xC3\xA9");
+  }
+}
+
 TEST_F(SettingsFileTest, ALineThatIsNoSettingIsNamedWithItsFileAndLine) {
   const struct {
     const char* text;
@@ -66,6 +98,7 @@ TEST_F(SettingsFileTest, ALineThatIsNoSettingIsNamedWithItsFileAndLine) {
       {"register = DSN=a\nregistr = DSN=b\n", "line 2: there is no setting \"registr\""},
       {"# x\nregister\n", "line 2: a setting is written as name = value."},
       {"record =\n", "line 1: the setting record has no value."},
+      {"# M\xE4rz\nrecord = M\xE4rz.csv\n", "line 2: the value of record is not UTF-8 text"},
   };
   for (const auto& c : cases) {
     const auto file = Write("bad.conf", c.text);

@@ -1,10 +1,14 @@
 #pragma once
 
 // The window and the console program, tarnix-cli, given the same typed
-// number: the same block reaches the reader. Each front end's tests run it
-// on its own window; the console program runs in a process of its own on a
-// recording library of its own (tests/cli/console_desk.h).
+// number: the same block reaches the reader, where the text is a whole
+// number. The window reads what is typed leniently, the operator seeing it;
+// the console program takes digits alone and refuses the rest, writing
+// nothing. Each front end's tests run it on its own window; the console
+// program runs in a process of its own on a recording library of its own
+// (tests/cli/console_desk.h).
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,17 +34,25 @@ Findings ConsoleWritesTheWindowsBlock(const TypedNumberCase& c) {
   const Bytes windowBlock = Buffer(calls[0], 0, 6);
 
   // The entries' texts in the order of the format's fields.
-  std::vector<std::string> arguments = {"write", c.format};
+  std::vector<std::string> texts;
   for (const WiegandFormat& format : WiegandFormats()) {
     if (format.name != c.format) continue;
-    for (const FormatField& field : format.fields()) {
-      arguments.push_back(c.typed.at(std::string(EntryName(field.entry))));
-    }
+    for (const FormatField& field : format.fields()) texts.push_back(c.typed.at(std::string(EntryName(field.entry))));
   }
+  std::vector<std::string> arguments = {"write", c.format};
+  arguments.insert(arguments.end(), texts.begin(), texts.end());
   if (c.lock) arguments.emplace_back("--lock");
   ConsoleDesk desk;
   const ProgramRun run = desk.Run(arguments);
 
+  const bool digitsAlone = std::ranges::all_of(texts, [](const std::string& text) {
+    return !text.empty() && std::ranges::all_of(text, [](char d) { return d >= '0' && d <= '9'; });
+  });
+  if (!digitsAlone) {
+    found.Equal("the console program's exit code", run.exitCode, 2);
+    found.Equal("the console program's writes", desk.Written().size(), std::size_t{0});
+    return found;
+  }
   found.Equal("the console program's exit code", run.exitCode, 0);
   found.Equal("what the console program told", run.err, std::string());
   const std::vector<ConsoleDesk::Block> written = desk.Written();
