@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bounded_wait.h"
 #include "card_event.h"
 
 namespace tarnix {
@@ -19,6 +20,10 @@ class CardJournal {
   // when a Started write claims an identity that is taken; either way
   // nothing of the event is held, and nothing held before is lost.
   virtual void Append(const CardEvent& event) = 0;
+
+  // Run between tries while Append waits for a file another program holds:
+  // a window keeps drawing. Nothing unless set; an empty one sets it back.
+  virtual void SetWhileWaiting(WhileWaiting whileWaiting) { static_cast<void>(whileWaiting); }
 };
 
 // A journal could not hold an event.

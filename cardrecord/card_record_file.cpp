@@ -44,10 +44,13 @@ void CardRecordFile::Append(const CardEvent& event) {
   const std::string row = RecordRow(event, LocalTimeText(event.time));
   const std::filesystem::path& file = path();
   try {
-    AppendDurably(file, kCutOffRowLookBack, [&row](const FileEnd& end) {
-      if (end.size == 0) return std::string(kByteOrderMark) + RecordHeader() + row;
-      return RowEndAfterCutOff(end.tail) + row;
-    });
+    AppendDurably(
+        file, kCutOffRowLookBack,
+        [&row](const FileEnd& end) {
+          if (end.size == 0) return std::string(kByteOrderMark) + RecordHeader() + row;
+          return RowEndAfterCutOff(end.tail) + row;
+        },
+        whileWaiting_);
   } catch (const FileAppendError& error) {
     throw JournalError(JournalError::Place::CardRecord, PathText(file), Why(error));
   }

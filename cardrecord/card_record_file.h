@@ -27,12 +27,14 @@ class CardRecordFile : public CardJournal {
   // folders where missing, and returns once the row is on stable storage.
   // Throws JournalError naming the file and why it cannot be written.
   void Append(const CardEvent& event) override;
+  void SetWhileWaiting(WhileWaiting whileWaiting) override { whileWaiting_ = std::move(whileWaiting); }
 
   // Throws JournalError where the default place cannot be found.
   const std::filesystem::path& path();
 
  private:
   std::optional<std::filesystem::path> path_;
+  WhileWaiting whileWaiting_;
 };
 
 }  // namespace tarnix

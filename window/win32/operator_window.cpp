@@ -420,6 +420,15 @@ void OperatorWindow::HandleWaitingInput() {
   }
 }
 
+// Timers, and the painting the window and its controls wait for; input
+// stays in the thread's queue for HandleWaitingInput. Taking messages from
+// the queue at all keeps Windows from marking the window as not responding.
+void OperatorWindow::DrawWhileWaiting() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&message);
+  RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 void OperatorWindow::FocusEntry(EntryId entry) {
   HWND edit = entries_.at(static_cast<std::size_t>(entry));
   SetFocus(edit);

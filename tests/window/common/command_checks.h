@@ -6,13 +6,17 @@
 // its controls by name) and report what they found.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "card_journal.h"
 #include "command_cases.h"
+#include "durable_append.h"
+#include "held_file.h"
 #include "record_files.h"
 #include "scratch_folder.h"
 #include "shared_library.h"
@@ -368,6 +372,69 @@ Findings CardTheRecordCannotHoldIsNotWritten(const UnwritableRecordCase& c) {
   if (std::filesystem::is_regular_file(record)) found.Equal("the record's bytes", FileBytes(record), before);
   std::error_code ignored;
   std::filesystem::permissions(record, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ignored);
+  return found;
+}
+
+// A card record another program holds, in each way the system's programs
+// hold one: throughout the Write, or let go a second into it.
+struct HeldRecordCase {
+  std::string name;
+  std::string how;  // as kHoldKinds has it
+  std::optional<std::chrono::milliseconds> letGoAfter;
+};
+
+inline const std::vector<HeldRecordCase> kHeldRecordCases = [] {
+  std::vector<HeldRecordCase> cases;
+  for (const std::string& how : kHoldKinds) {
+    cases.push_back({how + " held", how, std::nullopt});
+    cases.push_back({how + " let go after 1 s", how, std::chrono::seconds(1)});
+  }
+  return cases;
+}();
+
+// The Write waits for a card record another program holds, as long as the
+// card record waits for it, the window drawing meanwhile and a press made
+// then starting no command. Held throughout, nothing reaches the reader and
+// the operator is told why, the record as it was; let go within the wait,
+// the card is written and recorded as if the record had never been held.
+template <typename Shown>
+Findings HeldRecordStopsOrDelaysTheWrite(const HeldRecordCase& c) {
+  const ScratchFolder scratch("held");
+  const std::filesystem::path record = RecordWithRows(scratch.path());
+  const std::string before = FileBytes(record);
+  RecordingWindow<Shown> window(record);
+  const HeldFile held(c.how, record, c.letGoAfter);
+  bool drawn = false;
+  window.shown.Later(200, [&window] {
+    window.shown.Invalidate("cmdIDRead");
+    window.shown.ClickLater("cmdIDWrite");
+  });
+  window.shown.Later(500, [&window, &drawn] { drawn = window.shown.Drawn("cmdIDRead"); });
+
+  const auto start = std::chrono::steady_clock::now();
+  window.shown.Click("cmdIDWrite");
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("%s: the Write ended after %.2f s\n", c.name.c_str(), took.count());
+
+  Findings found;
+  found.True("drawn while waiting", drawn);
+  if (c.letGoAfter) {
+    found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+    found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+    found.Equal("rows", window.shown.recorded.RecordRows(),
+                Names{"row", "desk-1,operator,write,WG26,0,1,no,started,", "desk-1,operator,write,WG26,0,1,no,written,"});
+    return found;
+  }
+  found.Equal("calls", window.reader().CallNames(), Names{});
+  if (found.Equal("messages", window.shown.messages.size(), std::size_t{1})) {
+    const OperatorMessage& message = window.shown.messages[0];
+    found.True("an error", message.kind == MessageKind::Error);
+    found.True("names the file: " + message.text, message.text.find(PathText(record)) != std::string::npos);
+    found.True("says another program has it: " + message.text,
+               message.text.find("another program has it open") != std::string::npos);
+  }
+  found.Equal("the record's bytes", FileBytes(record), before);
+  found.True("gave up within the wait", took < kHeldFileWait + std::chrono::seconds(2));
   return found;
 }
 

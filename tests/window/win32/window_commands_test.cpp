@@ -128,6 +128,13 @@ TEST(WindowCommandsTest, CardTheRecordCannotHoldIsNotWritten) {
   }
 }
 
+TEST(WindowCommandsTest, HeldRecordStopsOrDelaysTheWrite) {
+  for (const HeldRecordCase& c : kHeldRecordCases) {
+    SCOPED_TRACE(c.name);
+    VERIFY_NO_FINDINGS(HeldRecordStopsOrDelaysTheWrite<ShownWindow>(c));
+  }
+}
+
 TEST(WindowCommandsTest, PressHeldAcrossAWriteWritesOneCard) {
   VERIFY_NO_FINDINGS(PressHeldAcrossAWriteWritesOneCard<ShownWindow>());
 }
