@@ -3,7 +3,6 @@
 #include <array>
 
 #include "card_record_location.h"
-#include "durable_append.h"
 #include "local_time.h"
 #include "record_row.h"
 #include "shared_library.h"
@@ -28,12 +27,12 @@ constexpr std::array<std::string_view, 8> kFaultWords = {
     "",
 };
 
-std::string Why(const FileAppendError& error) {
+}  // namespace
+
+std::string RecordFaultWords(const FileAppendError& error) {
   return error.fault() == FileFault::Other ? error.systemWords()
                                            : std::string(kFaultWords.at(static_cast<std::size_t>(error.fault())));
 }
-
-}  // namespace
 
 const std::filesystem::path& CardRecordFile::path() {
   if (!path_) path_ = DefaultCardRecordPath();
@@ -52,7 +51,7 @@ void CardRecordFile::Append(const CardEvent& event) {
         },
         whileWaiting_);
   } catch (const FileAppendError& error) {
-    throw JournalError(JournalError::Place::CardRecord, PathText(file), Why(error));
+    throw JournalError(JournalError::Place::CardRecord, PathText(file), RecordFaultWords(error));
   }
 }
 

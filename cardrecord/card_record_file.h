@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "card_journal.h"
+#include "durable_append.h"
 
 namespace tarnix {
 
@@ -36,5 +37,9 @@ class CardRecordFile : public CardJournal {
   std::optional<std::filesystem::path> path_;
   WhileWaiting whileWaiting_;
 };
+
+// Why the card record could not be written or copied, in plain words, as the
+// operator is told it.
+std::string RecordFaultWords(const FileAppendError& error);
 
 }  // namespace tarnix

@@ -17,6 +17,8 @@
 #include "command_cases.h"
 #include "durable_append.h"
 #include "held_file.h"
+#include "record_copy.h"
+#include "temporary_folder.h"
 #include "record_files.h"
 #include "scratch_folder.h"
 #include "shared_library.h"
@@ -557,12 +559,15 @@ Findings HeldTabMovesOnAtEachRepeat(Key tab) {
 }
 
 // The card record opens from the window, by the way open(shown) takes (a
-// menu's item, or a key): a record made is handed to the system, one not
-// made yet is not, and the operator hears of what could not be opened, the
-// file named. Nothing else happens: no reader call, no row, no change in the
-// window.
+// menu's item, or a key): a copy of a record made is handed to the system,
+// the record itself shown instead where no program takes the copy; a record
+// not made yet is not, and the operator hears of what could not be opened,
+// the file named. Nothing else happens: no reader call, no row, no change in
+// the window. The copy is the record as it was, read-only, in the account's
+// temporary folder; a Write after it goes to the record.
 template <typename Shown, typename Open>
 Findings RecordOpensFromTheWindow(const OpenRecordCase& c, Open open) {
+  const OwnTemporaryFolder temporary;
   RecordingWindow<Shown> window;
   if (c.made) window.shown.Click("cmdIDWrite");
   window.shown.recorded.openFailure = c.failure;
@@ -575,16 +580,32 @@ Findings RecordOpensFromTheWindow(const OpenRecordCase& c, Open open) {
   Findings found;
   const std::filesystem::path& record = window.shown.recorded.recordPath();
   const std::string recordText = PathText(record);
-  found.Equal("files opened", window.shown.recorded.opened,
-              c.made ? std::vector<std::filesystem::path>{record} : std::vector<std::filesystem::path>{});
+  const std::vector<std::filesystem::path>& opened = window.shown.recorded.opened;
   std::vector<OperatorMessage> messages;
   if (!c.made) messages.push_back(CardRecordNotMadeYet(recordText));
   if (c.failure) messages.push_back(CardRecordNotOpened(recordText, *c.failure));
   found.Equal("messages", window.shown.messages, messages);
   found.Equal("reader calls", window.reader().Calls().size(), calls);
-  if (c.made) found.Equal("rows", window.shown.recorded.RecordRows(), rows);
-  found.True("no record made", c.made || !std::filesystem::exists(record));
   found.Equal("the window", window.shown.State(), before);
+  if (!c.made) {
+    found.Equal("files opened", opened, std::vector<std::filesystem::path>{});
+    found.True("no record made", !std::filesystem::exists(record));
+    return found;
+  }
+  found.Equal("rows", window.shown.recorded.RecordRows(), rows);
+  if (!found.Equal("files opened", opened.size(), std::size_t{1})) return found;
+  const std::filesystem::path& copy = opened[0];
+  found.Equal("the copy's folder", copy.parent_path(), temporary.path());
+  found.True("named as a copy of the record: " + PathText(copy), IsRecordCopyName(record, copy.filename()));
+  found.Equal("shown instead", window.shown.recorded.shownInstead, std::vector<std::filesystem::path>{record});
+  const std::string copied = FileBytes(copy);
+  found.Equal("the copy's bytes", copied, FileBytes(record));
+  found.True("the copy read-only", (std::filesystem::status(copy).permissions() & std::filesystem::perms::owner_write) ==
+                                       std::filesystem::perms::none);
+
+  window.shown.Click("cmdIDWrite");
+  found.Equal("rows after a Write", window.shown.recorded.RecordRows().size(), rows.size() + 2);
+  found.Equal("the copy after a Write", FileBytes(copy), copied);
   return found;
 }
 
