@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "identity_already_issued.h"
 #include "register_setup.h"
 #include "utf16_text.h"
 

@@ -17,6 +17,7 @@
 #include "command_cases.h"
 #include "durable_append.h"
 #include "held_file.h"
+#include "identity_already_issued.h"
 #include "record_copy.h"
 #include "temporary_folder.h"
 #include "record_files.h"
