@@ -5,7 +5,7 @@
 #include "card_record_location.h"
 #include "local_time.h"
 #include "record_row.h"
-#include "shared_library.h"
+#include "path_text.h"
 
 namespace tarnix {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "durable_append.h"
-#include "shared_library.h"
+#include "system_message.h"
 
 namespace tarnix {
 

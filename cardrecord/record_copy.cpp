@@ -9,7 +9,7 @@
 #include "durable_append.h"
 #include "file_system.h"
 #include "local_time.h"
-#include "shared_library.h"
+#include "path_text.h"
 
 namespace tarnix {
 

@@ -14,7 +14,7 @@
 #include "record_files.h"
 #include "record_row.h"
 #include "scratch_folder.h"
-#include "shared_library.h"
+#include "path_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -12,18 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "path_text.h"
+#include "program_run.h"
 #include "reader_library_location.h"
-#include "record_files.h"
 #include "scratch_folder.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include "test_files.h"
 
 namespace tarnix {
 
@@ -76,55 +69,29 @@ class HolderSignals {
 class HeldFile {
  public:
   HeldFile(const std::string& how, const std::filesystem::path& file,
-           std::optional<std::chrono::milliseconds> letGoAfter = std::nullopt) {
-    std::vector<std::string> arguments = {FileHolderProgram().string(), how, file.string(), signals_.path().string()};
-    if (letGoAfter) arguments.push_back(std::to_string(letGoAfter->count() / 1000.0));
-    Start(arguments);
+           std::optional<std::chrono::milliseconds> letGoAfter = std::nullopt)
+      : holder_(FileHolderProgram(), Arguments(how, file, letGoAfter), "", {}, signals_.path()) {
     if (!signals_.WaitUntilHeld(std::chrono::seconds(20))) {
       throw std::runtime_error("the holder did not take hold of " + file.string() + " as " + how);
     }
   }
   ~HeldFile() {
     signals_.Release();
-    Wait();
+    holder_.Wait();
   }
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 
  private:
-#if defined(_WIN32)
-  void Start(const std::vector<std::string>& arguments) {
-    std::wstring commandLine;
-    for (const std::string& argument : arguments) commandLine += L"\"" + std::filesystem::path(argument).wstring() + L"\" ";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-      throw std::runtime_error("the holder could not be started");
-    }
-    CloseHandle(process.hThread);
-    process_ = process.hProcess;
+  std::vector<std::string> Arguments(const std::string& how, const std::filesystem::path& file,
+                                     std::optional<std::chrono::milliseconds> letGoAfter) const {
+    std::vector<std::string> arguments = {how, PathText(file), PathText(signals_.path())};
+    if (letGoAfter) arguments.push_back(std::to_string(letGoAfter->count() / 1000.0));
+    return arguments;
   }
-  void Wait() {
-    WaitForSingleObject(process_, INFINITE);
-    CloseHandle(process_);
-  }
-  HANDLE process_ = nullptr;
-#else
-  void Start(std::vector<std::string> arguments) {
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    if (posix_spawn(&process_, pointers[0], nullptr, nullptr, pointers.data(), environ) != 0) {
-      throw std::runtime_error("the holder could not be started");
-    }
-  }
-  void Wait() { waitpid(process_, nullptr, 0); }
-  pid_t process_ = -1;
-#endif
 
   HolderSignals signals_;
+  StartedProgram holder_;
 };
 
 }  // namespace tarnix

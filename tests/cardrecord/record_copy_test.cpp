@@ -13,7 +13,7 @@
 #include "local_time.h"
 #include "record_copy.h"
 #include "record_files.h"
-#include "shared_library.h"
+#include "path_text.h"
 #include "temporary_folder.h"
 
 namespace tarnix {

@@ -1,16 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
+#include <system_error>
 
+#include "environment.h"
+#include "path_text.h"
 #include "scratch_folder.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <cstdlib>
-#endif
 
 namespace tarnix {
 
@@ -19,17 +14,7 @@ namespace tarnix {
 // there is the test's alone, and gone afterwards.
 class OwnTemporaryFolder {
  public:
-  OwnTemporaryFolder() {
-#if defined(_WIN32)
-    std::wstring old(32768, L'\0');
-    const DWORD length = GetEnvironmentVariableW(kVariable, old.data(), static_cast<DWORD>(old.size()));
-    if (length > 0) old_ = old.substr(0, length);
-    SetEnvironmentVariableW(kVariable, folder_.path().c_str());
-#else
-    if (const char* old = std::getenv(kVariable)) old_ = old;
-    setenv(kVariable, folder_.path().c_str(), 1);
-#endif
-  }
+  OwnTemporaryFolder() = default;
   ~OwnTemporaryFolder() {
     // Windows removes no file marked read-only, as copies of the record are.
     std::error_code ignored;
@@ -37,15 +22,6 @@ class OwnTemporaryFolder {
       std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
                                    std::filesystem::perm_options::add, ignored);
     }
-#if defined(_WIN32)
-    SetEnvironmentVariableW(kVariable, old_ ? old_->c_str() : nullptr);
-#else
-    if (old_) {
-      setenv(kVariable, old_->c_str(), 1);
-    } else {
-      unsetenv(kVariable);
-    }
-#endif
   }
   OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
   OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
@@ -56,11 +32,9 @@ class OwnTemporaryFolder {
   ScratchFolder folder_{"temporary"};
 #if defined(_WIN32)
   // GetTempPathW looks at it first.
-  static constexpr const wchar_t* kVariable = L"TMP";
-  std::optional<std::wstring> old_;
+  Variable variable_{"TMP", PathText(folder_.path())};
 #else
-  static constexpr const char* kVariable = "TMPDIR";
-  std::optional<std::string> old_;
+  Variable variable_{"TMPDIR", PathText(folder_.path())};
 #endif
 };
 

@@ -25,7 +25,7 @@
 #include "range_error.h"
 #include "reader_status_error.h"
 #include "record_files.h"
-#include "shared_library.h"
+#include "path_text.h"
 
 namespace tarnix {
 namespace {

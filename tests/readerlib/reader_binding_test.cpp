@@ -19,7 +19,7 @@
 #include "reader_status_error.h"
 #include "recording_library_view.h"
 #include "scratch_folder.h"
-#include "shared_library.h"
+#include "path_text.h"
 
 namespace tarnix {
 namespace {

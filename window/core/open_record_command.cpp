@@ -6,7 +6,7 @@
 #include "file_system.h"
 #include "operator_messages.h"
 #include "record_copy.h"
-#include "shared_library.h"
+#include "path_text.h"
 
 namespace tarnix {
 

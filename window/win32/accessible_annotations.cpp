@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shared_library.h"
-#include "wide_text.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 
@@ -86,7 +86,7 @@ bool AccessibleAnnotations::MakeOne(const Annotation& annotation) {
   const auto& [control, text] = annotation;
   if (!IsWindow(control)) return true;
   const HRESULT named =
-      services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, Utf8ToWide(text.name).c_str());
+      services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, WideFromUtf8(text.name).c_str());
   if (named == E_NOTIMPL) {
     // A service with nothing behind it (Wine's).
     Release();
@@ -95,7 +95,7 @@ bool AccessibleAnnotations::MakeOne(const Annotation& annotation) {
   bool annotated = SUCCEEDED(named);
   if (!text.description.empty()) {
     annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
-                                                     Utf8ToWide(text.description).c_str()));
+                                                     WideFromUtf8(text.description).c_str()));
   }
   if (annotated) annotated_.push_back(control);
   return true;

@@ -22,7 +22,7 @@
 #include "temporary_folder.h"
 #include "record_files.h"
 #include "scratch_folder.h"
-#include "shared_library.h"
+#include "path_text.h"
 #include "findings.h"
 #include "reader_folder.h"
 

@@ -19,7 +19,8 @@
 #include "findings.h"
 #include "recorded_desk.h"
 #include "operator_window.h"
-#include "wide_text.h"
+#include "unicode_text.h"
+#include "window_text.h"
 
 namespace tarnix {
 
@@ -233,7 +234,7 @@ struct ShownWindow {
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, WM_CLEAR, 0, 0);
-    for (const wchar_t character : Utf8ToWide(text)) SendMessageW(edit, WM_CHAR, character, 1);
+    for (const wchar_t character : WideFromUtf8(text)) SendMessageW(edit, WM_CHAR, character, 1);
     Pump();
   }
   void Type(const cases::Texts& texts) {
@@ -267,7 +268,7 @@ struct ShownWindow {
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(Find(entry), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return WideToUtf8(Utf8ToWide(Text(entry)).substr(start, end - start));
+    return Utf8FromWide(WideFromUtf8(Text(entry)).substr(start, end - start));
   }
 
   bool IsChecked(const std::string& name) const { return SendMessageW(Find(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "open_in_default_program.h"
-#include "record_files.h"
+#include "test_files.h"
 #include "scratch_folder.h"
 
 namespace tarnix {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "shared_library.h"
+#include "unicode_text.h"
 #else
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ std::string ComputerName() {
   std::wstring name(length, L'\0');
   if (!GetComputerNameExW(ComputerNameDnsHostname, name.data(), &length)) return {};
   name.resize(length);
-  return PathText(name);
+  return Utf8FromWide(name);
 }
 
 std::string AccountName() {
@@ -43,7 +44,7 @@ std::string AccountName() {
   std::wstring name(length, L'\0');
   if (length == 0 || !getUserName(name.data(), &length)) return {};
   name.resize(length - 1);  // counted with its terminating null
-  return PathText(name);
+  return Utf8FromWide(name);
 }
 
 #else

@@ -3,6 +3,9 @@
 #include <system_error>
 
 #include "shared_library.h"
+#if defined(_WIN32)
+#include "system_message.h"
+#endif
 
 #if defined(_WIN32)
 #include <windows.h>
