@@ -5,6 +5,8 @@
 #include <concepts>
 #include <optional>
 
+#include "unicode_text.h"
+
 namespace tarnix {
 
 namespace {
@@ -41,17 +43,18 @@ std::string Quoted(std::string_view text) {
 }
 
 // Text from outside this program (the computer's and account's names), or
-// one of the record's own words: each formula start that could begin a cell
-// guarded.
+// one of the record's own words: in valid UTF-8 (the names Linux gives may
+// hold any bytes), each formula start that could begin a cell guarded.
 std::string TextCell(std::string_view text) {
+  const std::string valid = ValidUtf8(text);
   std::string guarded;
   bool cellStart = true;
-  for (const char character : text) {
+  for (const char character : valid) {
     if (cellStart && kFormulaStarts.find(character) != std::string_view::npos) guarded += kFormulaGuard;
     guarded += character;
     cellStart = kSplitCharacters.find(character) != std::string_view::npos;
   }
-  if (guarded.size() != text.size() || guarded.find_first_of(kQuotedCharacters) != std::string::npos) {
+  if (guarded.size() != valid.size() || guarded.find_first_of(kQuotedCharacters) != std::string::npos) {
     return Quoted(guarded);
   }
   return guarded;

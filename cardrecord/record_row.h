@@ -7,8 +7,8 @@
 
 namespace tarnix {
 
-// The card record's text: CSV as RFC 4180 has it, UTF-8, each row ended by
-// CR LF. A file begins with the byte-order mark and the header row, so that
+// The card record's text: CSV as RFC 4180 has it, valid UTF-8 (what is not
+// becomes U+FFFD), each row ended by CR LF. A file begins with the byte-order mark and the header row, so that
 // a spreadsheet takes it as UTF-8 and names the columns.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::string_view kRowEnd = "\r\n";

@@ -58,7 +58,8 @@ TEST(RecordRowTest, EachOutcomeGivesItsRow) {
 }
 
 // Names come from the system, and an account may be named by anyone who can
-// make one: a spreadsheet must show them as text, never run them.
+// make one: a spreadsheet must show them as text, never run them, and read
+// them as UTF-8.
 TEST(RecordRowTest, NamesAreQuotedWhereNeededAndNeverTakenForFormulas) {
   const struct {
     std::string name;
@@ -85,6 +86,10 @@ TEST(RecordRowTest, NamesAreQuotedWhereNeededAndNeverTakenForFormulas) {
       {"=\"a\",b", "\"'=\"\"a\"\",b\""},
       {"line\nbreak", "\"line\nbreak\""},
       {"'quoted", "'quoted"},
+      // Linux names may hold any bytes: the record holds valid UTF-8.
+      {"desk-\xE9t\xE9", "desk-\xEF\xBF\xBDt\xEF\xBF\xBD"},
+      {"J\xC3", "J\xEF\xBF\xBD"},
+      {"=\xFF;x", "\"'=\xEF\xBF\xBD;x\""},
   };
   for (const auto& [name, cell] : cases) {
     CardEvent event = WriteEvent(CardOutcome::Started);
