@@ -36,8 +36,7 @@ std::string AccountName() {
   // advapi32 is looked up only here, so the program does not import it.
   SharedLibrary::Failure failure;
   const auto library = SharedLibrary::Open("advapi32.dll", failure);
-  const auto getUserName =
-      library ? reinterpret_cast<GetUserNameWFunction>(library->Find("GetUserNameW")) : nullptr;
+  const auto getUserName = FindIn<GetUserNameWFunction>(library, "GetUserNameW");
   if (getUserName == nullptr) return {};
   DWORD length = 0;
   getUserName(nullptr, &length);

@@ -29,11 +29,6 @@ using ShellExecuteWFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR
 using CoInitializeExFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
 using CoUninitializeFunction = void(WINAPI*)();
 
-template <typename Function>
-Function Find(const std::unique_ptr<SharedLibrary>& library, const char* name) {
-  return library ? reinterpret_cast<Function>(library->Find(name)) : nullptr;
-}
-
 // COM initialised on this thread while this lives: the program that opens
 // the file may be reached through it.
 class ComOnThisThread {
@@ -41,12 +36,12 @@ class ComOnThisThread {
   ComOnThisThread() {
     SharedLibrary::Failure failure;
     com_ = SharedLibrary::Open("ole32.dll", failure);
-    const auto initialize = Find<CoInitializeExFunction>(com_, "CoInitializeEx");
+    const auto initialize = FindIn<CoInitializeExFunction>(com_, "CoInitializeEx");
     initialized_ = initialize != nullptr &&
                    SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   }
   ~ComOnThisThread() {
-    if (initialized_) Find<CoUninitializeFunction>(com_, "CoUninitialize")();
+    if (initialized_) FindIn<CoUninitializeFunction>(com_, "CoUninitialize")();
   }
   ComOnThisThread(const ComOnThisThread&) = delete;
   ComOnThisThread& operator=(const ComOnThisThread&) = delete;
@@ -62,7 +57,7 @@ std::optional<std::string> Open(const std::filesystem::path& file, const std::fi
                                 const WhileWaiting&) {
   SharedLibrary::Failure failure;
   const auto shell = SharedLibrary::Open("shell32.dll", failure);
-  const auto execute = Find<ShellExecuteWFunction>(shell, "ShellExecuteW");
+  const auto execute = FindIn<ShellExecuteWFunction>(shell, "ShellExecuteW");
   if (execute == nullptr) return "the system's shell could not be loaded: " + failure.reason;
   const ComOnThisThread com;
   auto done = reinterpret_cast<INT_PTR>(execute(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));

@@ -33,6 +33,11 @@ class SharedLibrary {
 
   // The exported function of that name; nullptr when the library has none.
   Function Find(const char* name) const;
+  // The same, as its real type.
+  template <typename Real>
+  Real FindAs(const char* name) const {
+    return reinterpret_cast<Real>(Find(name));
+  }
 
   // Leaves the library loaded for the rest of the process.
   void KeepLoaded() { keptLoaded_ = true; }
@@ -46,5 +51,12 @@ class SharedLibrary {
   std::filesystem::path path_;
   bool keptLoaded_ = false;
 };
+
+// The function of that name, as its real type, in a library that may not
+// have loaded; nullptr where it did not, or has no such function.
+template <typename Real>
+Real FindIn(const std::unique_ptr<SharedLibrary>& library, const char* name) {
+  return library ? library->FindAs<Real>(name) : nullptr;
+}
 
 }  // namespace tarnix

@@ -20,11 +20,6 @@ using CoUninitializeFunction = void(WINAPI*)();
 
 constexpr UINT_PTR kWatchId = 1;
 
-template <typename Function>
-Function Find(const SharedLibrary& library, const char* name) {
-  return reinterpret_cast<Function>(library.Find(name));
-}
-
 }  // namespace
 
 AccessibleAnnotations::AccessibleAnnotations() = default;
@@ -63,8 +58,8 @@ void AccessibleAnnotations::MakeAll() {
   if (!com_) return;
   // COM's own state outlives the calls into it; it stays loaded.
   com_->KeepLoaded();
-  const auto initialize = Find<CoInitializeExFunction>(*com_, "CoInitializeEx");
-  const auto create = Find<CoCreateInstanceFunction>(*com_, "CoCreateInstance");
+  const auto initialize = com_->FindAs<CoInitializeExFunction>("CoInitializeEx");
+  const auto create = com_->FindAs<CoCreateInstanceFunction>("CoCreateInstance");
   if (initialize == nullptr || create == nullptr) return;
   // The window's thread is a single-threaded apartment, as a window's must
   // be; a thread already in the other kind still serves.
@@ -116,7 +111,7 @@ void AccessibleAnnotations::Release() {
     services_ = nullptr;
   }
   if (comInitialized_) {
-    if (const auto uninitialize = Find<CoUninitializeFunction>(*com_, "CoUninitialize")) uninitialize();
+    if (const auto uninitialize = com_->FindAs<CoUninitializeFunction>("CoUninitialize")) uninitialize();
     comInitialized_ = false;
   }
 }
