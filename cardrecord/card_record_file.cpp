@@ -4,8 +4,8 @@
 
 #include "card_record_location.h"
 #include "local_time.h"
-#include "record_row.h"
 #include "path_text.h"
+#include "record_row.h"
 
 namespace tarnix {
 

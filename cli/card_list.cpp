@@ -12,8 +12,8 @@
 #include "console_messages.h"
 #include "csv_records.h"
 #include "operator_messages.h"
-#include "range_error.h"
 #include "path_text.h"
+#include "range_error.h"
 #include "unicode_text.h"
 #include "whole_number.h"
 

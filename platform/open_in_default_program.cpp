@@ -62,7 +62,7 @@ std::optional<std::string> Open(const std::filesystem::path& file, const std::fi
   const ComOnThisThread com;
   auto done = reinterpret_cast<INT_PTR>(execute(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (done == SE_ERR_NOASSOC) {
-    // No program for such files: the folder, with the file selected.
+    // No program for such files: the other's folder, with it selected.
     const std::wstring select = L"/select,\"" + instead.wstring() + L"\"";
     done = reinterpret_cast<INT_PTR>(
         execute(nullptr, L"open", L"explorer.exe", select.c_str(), nullptr, SW_SHOWNORMAL));

@@ -21,11 +21,11 @@
 #include "desk.h"
 #include "message_box_reading.h"
 #include "operator_window.h"
+#include "path_text.h"
 #include "reader_library_location.h"
 #include "record_files.h"
 #include "recording_reader_library.h"
 #include "scratch_folder.h"
-#include "path_text.h"
 #include "unicode_text.h"
 
 namespace tarnix {

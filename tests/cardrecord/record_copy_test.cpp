@@ -11,9 +11,9 @@
 #include "card_record_file.h"
 #include "held_file.h"
 #include "local_time.h"
+#include "path_text.h"
 #include "record_copy.h"
 #include "record_files.h"
-#include "path_text.h"
 #include "temporary_folder.h"
 
 namespace tarnix {

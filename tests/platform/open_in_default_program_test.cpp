@@ -6,8 +6,8 @@
 #include <string>
 
 #include "open_in_default_program.h"
-#include "test_files.h"
 #include "scratch_folder.h"
+#include "test_files.h"
 
 namespace tarnix {
 namespace {

@@ -5,8 +5,8 @@
 #include "card_journal.h"
 #include "file_system.h"
 #include "operator_messages.h"
-#include "record_copy.h"
 #include "path_text.h"
+#include "record_copy.h"
 
 namespace tarnix {
 
