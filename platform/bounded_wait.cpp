@@ -10,8 +10,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The pause after each failed try; the last repeats.
-constexpr std::array kPauses = {1ms, 2ms, 5ms, 10ms, 20ms};
+// The pause after each failed try; the last repeats. Short throughout: a
+// program appending row after row lets go of the lock only for a moment
+// between its rows, and one that tried less often would rarely find it
+// free, waiting far longer than its turn (8 programs appending 1,000 rows
+// each at once: under 2 s with these, and some giving up after 5 s with
+// pauses growing to 20 ms).
+constexpr std::array kPauses = {1ms, 2ms};
 
 }  // namespace
 

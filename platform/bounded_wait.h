@@ -10,8 +10,7 @@ namespace tarnix {
 using WhileWaiting = std::function<void()>;
 
 // Tries until attempt succeeds or wait has passed, running whileWaiting (if
-// any) between tries; short pauses at first, as another desk lets go within
-// milliseconds. Whether attempt succeeded.
+// any) between tries, a millisecond or two apart. Whether attempt succeeded.
 bool TryFor(std::chrono::milliseconds wait, const std::function<bool()>& attempt, const WhileWaiting& whileWaiting);
 
 }  // namespace tarnix
