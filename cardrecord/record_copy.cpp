@@ -1,5 +1,6 @@
 #include "record_copy.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -18,33 +19,30 @@ namespace {
 // The form of the minute in a copy's name: a digit where this has 0.
 constexpr std::string_view kMinuteForm = "0000-00-00 00.00";
 
-bool IsDigit(char8_t c) { return c >= u8'0' && c <= u8'9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool HasMinuteForm(std::u8string_view text) {
+bool HasMinuteForm(std::string_view text) {
   if (text.size() != kMinuteForm.size()) return false;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (kMinuteForm[at] == '0' ? !IsDigit(text[at]) : text[at] != static_cast<char8_t>(kMinuteForm[at])) return false;
+    if (kMinuteForm[at] == '0' ? !IsDigit(text[at]) : text[at] != kMinuteForm[at]) return false;
   }
   return true;
 }
 
 // A count RecordCopyName writes: 2 and up, no leading zero.
-bool IsCount(std::u8string_view text) {
-  if (text.empty() || text.front() == u8'0' || (text.size() == 1 && text.front() == u8'1')) return false;
-  for (const char8_t c : text) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
+bool IsCount(std::string_view text) {
+  if (text.empty() || text.front() == '0' || text == "1") return false;
+  return std::ranges::all_of(text, IsDigit);
 }
 
-// What RecordCopyName puts around the minute and count.
+// What RecordCopyName puts around the minute and count, in UTF-8.
 struct CopyNameParts {
-  std::u8string before;
-  std::u8string after;
+  std::string before;
+  std::string after;
 };
 
 CopyNameParts PartsFor(const std::filesystem::path& record) {
-  return {record.stem().u8string() + u8" (", u8")" + record.extension().u8string()};
+  return {PathText(record.stem()) + " (", ")" + PathText(record.extension())};
 }
 
 // The copies this program has taken: each may still be opening in the
@@ -72,21 +70,21 @@ std::filesystem::path RecordCopyName(const std::filesystem::path& record, std::s
   const CopyNameParts parts = PartsFor(record);
   std::string middle(minute);
   if (count > 1) middle += " " + std::to_string(count);
-  return std::filesystem::path(parts.before + std::u8string(middle.begin(), middle.end()) + parts.after);
+  return PathFromUtf8(parts.before + middle + parts.after);
 }
 
 bool IsRecordCopyName(const std::filesystem::path& record, const std::filesystem::path& name) {
   const CopyNameParts parts = PartsFor(record);
-  const std::u8string text = name.u8string();
+  const std::string text = PathText(name);
   if (text.size() < parts.before.size() + kMinuteForm.size() + parts.after.size() || !text.starts_with(parts.before) ||
       !text.ends_with(parts.after)) {
     return false;
   }
-  const std::u8string_view middle =
-      std::u8string_view(text).substr(parts.before.size(), text.size() - parts.before.size() - parts.after.size());
+  const std::string_view middle =
+      std::string_view(text).substr(parts.before.size(), text.size() - parts.before.size() - parts.after.size());
   if (!HasMinuteForm(middle.substr(0, kMinuteForm.size()))) return false;
-  const std::u8string_view rest = middle.substr(kMinuteForm.size());
-  return rest.empty() || (rest.front() == u8' ' && IsCount(rest.substr(1)));
+  const std::string_view rest = middle.substr(kMinuteForm.size());
+  return rest.empty() || (rest.front() == ' ' && IsCount(rest.substr(1)));
 }
 
 std::filesystem::path CopyRecordToLookAt(const std::filesystem::path& record, const std::filesystem::path& folder,

@@ -42,10 +42,7 @@ class HolderSignals {
   std::optional<std::filesystem::path> WaitUntilHeld(std::chrono::milliseconds wait) const {
     for (const auto end = std::chrono::steady_clock::now() + wait; std::chrono::steady_clock::now() < end;
          std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
-      if (std::filesystem::exists(path() / "held")) {
-        const std::string name = FileBytes(path() / "held");
-        return std::filesystem::path(std::u8string(name.begin(), name.end()));
-      }
+      if (std::filesystem::exists(path() / "held")) return PathFromUtf8(FileBytes(path() / "held"));
     }
     return std::nullopt;
   }
