@@ -10,7 +10,7 @@
 #include "operator_messages.h"
 #include "operator_window.h"
 #include "program_setup.h"
-#include "wide_text.h"
+#include "unicode_text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int showCommand) {
   // Neither the reader library nor a library it needs is ever looked for in
@@ -22,13 +22,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int showCommand) {
 
   // The wide command line as the C runtime splits it, in UTF-8.
   std::vector<std::string> arguments;
-  for (int i = 1; i < __argc; ++i) arguments.push_back(tarnix::WideToUtf8(__wargv[i]));
+  for (int i = 1; i < __argc; ++i) arguments.push_back(tarnix::Utf8FromWide(__wargv[i]));
   tarnix::ProgramOptions options;
   try {
     options = tarnix::WindowOptions(arguments);
   } catch (const std::exception& error) {
-    MessageBoxW(nullptr, tarnix::Utf8ToWide(tarnix::SetupNotUnderstood(error).text).c_str(),
-                tarnix::Utf8ToWide(tarnix::WindowLayout().caption).c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, tarnix::WideFromUtf8(tarnix::SetupNotUnderstood(error).text).c_str(),
+                tarnix::WideFromUtf8(tarnix::WindowLayout().caption).c_str(), MB_OK | MB_ICONERROR);
     return 2;
   }
 

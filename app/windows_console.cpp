@@ -1,5 +1,7 @@
 #include "windows_console.h"
 
+#include "unicode_text.h"
+
 namespace tarnix {
 
 namespace {
@@ -52,20 +54,10 @@ int WindowsConsoleOutput::sync() {
 void WindowsConsoleOutput::WriteWhole() {
   const std::size_t whole = WholeSequences(pending_);
   if (whole == 0) return;
-  const int length = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(), length);
+  const std::wstring wide = WideFromUtf8(std::string_view(pending_).substr(0, whole));
   DWORD written = 0;
   WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
   pending_.erase(0, whole);
-}
-
-std::string Utf8Argument(const wchar_t* argument) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, argument, -1, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, argument, -1, text.data(), length, nullptr, nullptr);
-  text.resize(text.size() - 1);  // the terminating null
-  return text;
 }
 
 }  // namespace tarnix

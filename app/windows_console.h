@@ -36,9 +36,4 @@ class WindowsConsoleOutput : public std::streambuf {
 // file or a pipe, nor the NUL device, which _isatty takes for a terminal.
 bool IsConsole(DWORD standardHandle);
 
-// An argument as Windows hands it to wmain, in UTF-16, as the UTF-8 the rest
-// of the program speaks. Converted here, not by the window's wide_text, which
-// would bring USER32 into the console program for its window texts.
-std::string Utf8Argument(const wchar_t* argument);
-
 }  // namespace tarnix

@@ -20,7 +20,7 @@
 
 #include "control_design.h"
 #include "dpi.h"
-#include "wide_text.h"
+#include "unicode_text.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class DialogTemplate {
     Rectangle(place);
     Dword(static_cast<DWORD>(made.id));
     Text(made.className);
-    Text(tarnix::Utf8ToWide(made.placed->caption));
+    Text(tarnix::WideFromUtf8(made.placed->caption));
     Word(0);  // no creation data
   }
 
@@ -131,7 +131,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const tarnix::PlacedControl& design = tarnix::WindowLayout();
   const RECT client{0, 0, tarnix::TwipsToPixels(design.width, dpi), tarnix::TwipsToPixels(design.height, dpi)};
   const std::vector<tarnix::ControlToMake> controls = tarnix::ControlsInMakingOrder();
-  DialogTemplate dialog(client, tarnix::Utf8ToWide(design.caption), controls.size());
+  DialogTemplate dialog(client, tarnix::WideFromUtf8(design.caption), controls.size());
   for (const tarnix::ControlToMake& made : controls) {
     dialog.Item(made, tarnix::PlaceAt(*made.placed, dpi));
   }

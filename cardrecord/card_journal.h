@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bounded_wait.h"
 #include "card_event.h"
 
 namespace tarnix {
@@ -15,10 +16,15 @@ class CardJournal {
   virtual ~CardJournal() = default;
 
   // Holds the event safely (on stable storage, or committed) before it
-  // returns. Throws JournalError when it cannot, and IdentityAlreadyIssued
-  // when a Started write claims an identity that is taken; either way
-  // nothing of the event is held, and nothing held before is lost.
+  // returns. Throws JournalError when it cannot, and the register its
+  // IdentityAlreadyIssued when a Started write claims an identity that is
+  // taken; either way nothing of the event is held, and nothing held before
+  // is lost.
   virtual void Append(const CardEvent& event) = 0;
+
+  // Run between tries while Append waits for a file another program holds:
+  // a window keeps drawing. Nothing unless set; an empty one sets it back.
+  virtual void SetWhileWaiting(WhileWaiting whileWaiting) { static_cast<void>(whileWaiting); }
 };
 
 // A journal could not hold an event.
@@ -38,28 +44,6 @@ class JournalError : public std::runtime_error {
   Place place_;
   std::string where_;
   std::string why_;
-};
-
-// The register refused to claim an identity for a write: it was issued
-// before, by this desk or another. The earlier issue is described.
-class IdentityAlreadyIssued : public std::runtime_error {
- public:
-  struct EarlierIssue {
-    std::string time;  // ISO 8601 with its offset, as recorded
-    std::string computer;
-    std::string account;
-    bool locked = false;
-    bool written = true;  // false where its outcome was never recorded
-  };
-
-  IdentityAlreadyIssued(CardFields card, EarlierIssue earlier);
-
-  const CardFields& card() const { return card_; }
-  const EarlierIssue& earlier() const { return earlier_; }
-
- private:
-  CardFields card_;
-  EarlierIssue earlier_;
 };
 
 }  // namespace tarnix

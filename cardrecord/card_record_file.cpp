@@ -3,10 +3,9 @@
 #include <array>
 
 #include "card_record_location.h"
-#include "durable_append.h"
 #include "local_time.h"
+#include "path_text.h"
 #include "record_row.h"
-#include "shared_library.h"
 
 namespace tarnix {
 
@@ -28,12 +27,12 @@ constexpr std::array<std::string_view, 8> kFaultWords = {
     "",
 };
 
-std::string Why(const FileAppendError& error) {
+}  // namespace
+
+std::string RecordFaultWords(const FileAppendError& error) {
   return error.fault() == FileFault::Other ? error.systemWords()
                                            : std::string(kFaultWords.at(static_cast<std::size_t>(error.fault())));
 }
-
-}  // namespace
 
 const std::filesystem::path& CardRecordFile::path() {
   if (!path_) path_ = DefaultCardRecordPath();
@@ -44,12 +43,15 @@ void CardRecordFile::Append(const CardEvent& event) {
   const std::string row = RecordRow(event, LocalTimeText(event.time));
   const std::filesystem::path& file = path();
   try {
-    AppendDurably(file, kCutOffRowLookBack, [&row](const FileEnd& end) {
-      if (end.size == 0) return std::string(kByteOrderMark) + RecordHeader() + row;
-      return RowEndAfterCutOff(end.tail) + row;
-    });
+    AppendDurably(
+        file, kCutOffRowLookBack,
+        [&row](const FileEnd& end) {
+          if (end.size == 0) return std::string(kByteOrderMark) + RecordHeader() + row;
+          return RowEndAfterCutOff(end.tail) + row;
+        },
+        whileWaiting_);
   } catch (const FileAppendError& error) {
-    throw JournalError(JournalError::Place::CardRecord, PathText(file), Why(error));
+    throw JournalError(JournalError::Place::CardRecord, PathText(file), RecordFaultWords(error));
   }
 }
 

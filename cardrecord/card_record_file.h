@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "card_journal.h"
+#include "durable_append.h"
 
 namespace tarnix {
 
@@ -27,12 +28,18 @@ class CardRecordFile : public CardJournal {
   // folders where missing, and returns once the row is on stable storage.
   // Throws JournalError naming the file and why it cannot be written.
   void Append(const CardEvent& event) override;
+  void SetWhileWaiting(WhileWaiting whileWaiting) override { whileWaiting_ = std::move(whileWaiting); }
 
   // Throws JournalError where the default place cannot be found.
   const std::filesystem::path& path();
 
  private:
   std::optional<std::filesystem::path> path_;
+  WhileWaiting whileWaiting_;
 };
+
+// Why the card record could not be written or copied, in plain words, as the
+// operator is told it.
+std::string RecordFaultWords(const FileAppendError& error);
 
 }  // namespace tarnix

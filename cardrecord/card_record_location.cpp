@@ -27,19 +27,14 @@ constexpr std::string_view kOwnFolder = "Tarnix";
 using SHGetKnownFolderPathFunction = HRESULT(WINAPI*)(REFGUID, DWORD, HANDLE, PWSTR*);
 using CoTaskMemFreeFunction = void(WINAPI*)(LPVOID);
 
-template <typename Function>
-Function Find(const std::unique_ptr<SharedLibrary>& library, const char* name) {
-  return library ? reinterpret_cast<Function>(library->Find(name)) : nullptr;
-}
-
 // shell32 and ole32 are looked up only here, so the program does not import
 // them.
 std::filesystem::path DataFolder() {
   SharedLibrary::Failure failure;
   const auto shell = SharedLibrary::Open("shell32.dll", failure);
   const auto com = SharedLibrary::Open("ole32.dll", failure);
-  const auto knownFolder = Find<SHGetKnownFolderPathFunction>(shell, "SHGetKnownFolderPath");
-  const auto free = Find<CoTaskMemFreeFunction>(com, "CoTaskMemFree");
+  const auto knownFolder = FindIn<SHGetKnownFolderPathFunction>(shell, "SHGetKnownFolderPath");
+  const auto free = FindIn<CoTaskMemFreeFunction>(com, "CoTaskMemFree");
   if (knownFolder == nullptr || free == nullptr) return {};
   PWSTR folder = nullptr;
   const HRESULT found = knownFolder(FOLDERID_LocalAppData, 0, nullptr, &folder);

@@ -24,6 +24,11 @@ constexpr ErrorFault kErrorFaults[] = {
     {ENOTDIR, FileFault::FileInItsPath},
 };
 
+std::string SystemWords(int error) {
+  char buffer[256];
+  return std::string(strerror_r(error, buffer, sizeof buffer)) + " (error " + std::to_string(error) + ")";
+}
+
 [[noreturn]] void Fail(int error, const std::filesystem::path& path) {
   const auto* known = std::ranges::find(kErrorFaults, error, &ErrorFault::error);
   FileFault fault = known != std::end(kErrorFaults) ? known->fault : FileFault::Other;
@@ -33,9 +38,7 @@ constexpr ErrorFault kErrorFaults[] = {
       (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     fault = FileFault::ReadOnlyFile;
   }
-  char buffer[256];
-  throw FileAppendError(fault, std::string(strerror_r(error, buffer, sizeof buffer)) + " (error " +
-                                   std::to_string(error) + ")");
+  throw FileAppendError(fault, SystemWords(error));
 }
 
 class Descriptor {
@@ -78,13 +81,24 @@ void MakeFolders(const std::filesystem::path& folder) {
 
 // The whole file, to its end however far it grows: an open-file-description
 // lock, which two opens in one process hold apart as two programs, and which
-// network file systems pass on as a byte-range lock.
-void Lock(int descriptor, const std::filesystem::path& path) {
+// network file systems pass on as a byte-range lock. It conflicts with the
+// POSIX locks other programs take as with its own kind. False while another
+// holds a lock in the way.
+bool TryLock(int descriptor, short type, const std::filesystem::path& path) {
   struct flock whole {};
-  whole.l_type = F_WRLCK;
+  whole.l_type = type;
   whole.l_whence = SEEK_SET;
-  while (fcntl(descriptor, F_OFD_SETLKW, &whole) != 0) {
+  while (fcntl(descriptor, F_OFD_SETLK, &whole) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return false;
     if (errno != EINTR) Fail(errno, path);
+  }
+  return true;
+}
+
+// F_WRLCK to append, F_RDLCK to read: tried until kHeldFileWait has passed.
+void Lock(int descriptor, short type, const std::filesystem::path& path, const WhileWaiting& whileWaiting) {
+  if (!TryFor(kHeldFileWait, [&] { return TryLock(descriptor, type, path); }, whileWaiting)) {
+    throw FileAppendError(FileFault::HeldOpen, SystemWords(EAGAIN));
   }
 }
 
@@ -125,11 +139,11 @@ void WriteAll(int descriptor, std::string_view bytes, std::uint64_t size, const 
 }  // namespace
 
 void AppendDurably(const std::filesystem::path& path, std::size_t tailSize,
-                   const std::function<std::string(const FileEnd&)>& compose) {
+                   const std::function<std::string(const FileEnd&)>& compose, const WhileWaiting& whileWaiting) {
   MakeFolders(path.parent_path());
   const Descriptor file(open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
   if (file.get() < 0) Fail(errno, path);
-  Lock(file.get(), path);
+  Lock(file.get(), F_WRLCK, path, whileWaiting);
   struct stat status {};
   if (fstat(file.get(), &status) != 0) Fail(errno, path);
   const auto size = static_cast<std::uint64_t>(status.st_size);
@@ -144,6 +158,28 @@ void AppendDurably(const std::filesystem::path& path, std::size_t tailSize,
       [[maybe_unused]] const int ignored = ftruncate(file.get(), 0);
       throw;
     }
+  }
+}
+
+void CopyLocked(const std::filesystem::path& from, const std::filesystem::path& to,
+                const WhileWaiting& whileWaiting) {
+  const Descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.get() < 0) Fail(errno, from);
+  Lock(source.get(), F_RDLCK, from, whileWaiting);
+  const Descriptor copy(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR));
+  if (copy.get() < 0) Fail(errno, to);
+  try {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t read = ::read(source.get(), buffer, sizeof buffer);
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) Fail(errno, from);
+      if (read == 0) break;
+      WriteAll(copy.get(), {buffer, static_cast<std::size_t>(read)}, 0, to);
+    }
+  } catch (const FileAppendError&) {
+    unlink(to.c_str());
+    throw;
   }
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "durable_append.h"
-#include "shared_library.h"
+#include "system_message.h"
 
 namespace tarnix {
 
@@ -64,11 +64,42 @@ class Handle {
   HANDLE handle_;
 };
 
-// The whole file, every byte it has or may have, held until this goes.
+// The file opened as CreateFileW is asked to, an open that fails for
+// another program's sharing tried again until kSharingViolationWait has
+// passed.
+HANDLE OpenFile(const std::filesystem::path& path, DWORD access, DWORD sharing, DWORD disposition,
+                const WhileWaiting& whileWaiting) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_SUCCESS;
+  TryFor(
+      kSharingViolationWait,
+      [&] {
+        file = CreateFileW(path.c_str(), access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
+        return error != ERROR_SHARING_VIOLATION;
+      },
+      whileWaiting);
+  if (file == INVALID_HANDLE_VALUE) Fail(error, path);
+  return file;
+}
+
+// The whole file, every byte it has or may have, held until this goes:
+// exclusive to append, shared to read. Another program's lock in the way is
+// tried again until kHeldFileWait has passed.
 class WholeFileLock {
  public:
-  WholeFileLock(HANDLE file, const std::filesystem::path& path) : file_(file) {
-    if (!LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole_)) Fail(GetLastError(), path);
+  WholeFileLock(HANDLE file, DWORD kind, const std::filesystem::path& path, const WhileWaiting& whileWaiting)
+      : file_(file) {
+    DWORD error = ERROR_SUCCESS;
+    TryFor(
+        kHeldFileWait,
+        [&] {
+          const bool locked = LockFileEx(file_, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole_);
+          error = locked ? ERROR_SUCCESS : GetLastError();
+          return error != ERROR_LOCK_VIOLATION;
+        },
+        whileWaiting);
+    if (error != ERROR_SUCCESS) Fail(error, path);
   }
   ~WholeFileLock() { UnlockFileEx(file_, 0, MAXDWORD, MAXDWORD, &whole_); }
   WholeFileLock(const WholeFileLock&) = delete;
@@ -119,10 +150,25 @@ std::string ReadTail(HANDLE file, std::uint64_t size, std::size_t count, const s
   Fail(error, path);
 }
 
+// Reads source to its end into copy: the error that stopped it, or
+// ERROR_SUCCESS.
+DWORD CopyBytes(HANDLE source, HANDLE copy) {
+  char buffer[65536];
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(source, buffer, sizeof buffer, &read, nullptr)) return GetLastError();
+    if (read == 0) return ERROR_SUCCESS;
+    DWORD written = 0;
+    if (!WriteFile(copy, buffer, read, &written, nullptr)) return GetLastError();
+    // A synchronous write to a file is short only where the disk is full.
+    if (written != read) return ERROR_DISK_FULL;
+  }
+}
+
 }  // namespace
 
 void AppendDurably(const std::filesystem::path& path, std::size_t tailSize,
-                   const std::function<std::string(const FileEnd&)>& compose) {
+                   const std::function<std::string(const FileEnd&)>& compose, const WhileWaiting& whileWaiting) {
   MakeFolders(path.parent_path());
   // Windows refuses to write a file marked read-only, whoever asks; where
   // the file system would let this account write it all the same (Wine run
@@ -134,10 +180,9 @@ void AppendDurably(const std::filesystem::path& path, std::size_t tailSize,
   }
   // Other programs may read and append as this one does; one that shares no
   // writing (a spreadsheet editing it) makes this fail, as it should.
-  const Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) Fail(GetLastError(), path);
-  const WholeFileLock lock(file.get(), path);
+  const Handle file(OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
+                             whileWaiting));
+  const WholeFileLock lock(file.get(), LOCKFILE_EXCLUSIVE_LOCK, path, whileWaiting);
   LARGE_INTEGER fileSize{};
   if (!GetFileSizeEx(file.get(), &fileSize)) Fail(GetLastError(), path);
   const auto size = static_cast<std::uint64_t>(fileSize.QuadPart);
@@ -150,6 +195,26 @@ void AppendDurably(const std::filesystem::path& path, std::size_t tailSize,
   // A synchronous write to a file is short only where the disk is full.
   if (written != bytes.size()) Undo(file.get(), size, ERROR_DISK_FULL, path);
   if (!FlushFileBuffers(file.get())) Undo(file.get(), size, GetLastError(), path);
+}
+
+void CopyLocked(const std::filesystem::path& from, const std::filesystem::path& to,
+                const WhileWaiting& whileWaiting) {
+  // Shared as the appends share it: they wait for the lock, not the open.
+  const Handle source(OpenFile(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, whileWaiting));
+  const WholeFileLock lock(source.get(), 0, from, whileWaiting);
+  DWORD error = ERROR_SUCCESS;
+  {
+    // Marked read-only, which binds only the opens after this one.
+    const Handle copy(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr));
+    if (copy.get() == INVALID_HANDLE_VALUE) Fail(GetLastError(), to);
+    error = CopyBytes(source.get(), copy.get());
+  }
+  if (error != ERROR_SUCCESS) {
+    // The mark would keep it from being removed.
+    SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(to.c_str());
+    Fail(error, to);
+  }
 }
 
 }  // namespace tarnix

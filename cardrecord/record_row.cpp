@@ -5,6 +5,8 @@
 #include <concepts>
 #include <optional>
 
+#include "unicode_text.h"
+
 namespace tarnix {
 
 namespace {
@@ -17,11 +19,16 @@ constexpr std::array<std::string_view, 10> kColumnNames = {
 // A text cell beginning with one of these would be taken by a spreadsheet
 // for a formula; a leading tab or CR, which some drop, for what follows it.
 constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+// A spreadsheet told to split cells at one of these (a semicolon, a tab)
+// alone splits a cell of ours there too, its quotes unseen, as it does at a
+// line end: what follows begins a cell of its own.
+constexpr std::string_view kSplitCharacters = ";\t\r\n";
 // The guard: a leading apostrophe, which spreadsheets take as "text
 // follows", inside a quoted cell.
 constexpr char kFormulaGuard = '\'';
-// A cell holding any of these is quoted, its quotes doubled.
-constexpr std::string_view kQuotedCharacters = ",\"\r\n";
+// A cell holding any of these is quoted, its quotes doubled: the
+// separators a spreadsheet may be told to split at, quotes and line ends.
+constexpr std::string_view kQuotedCharacters = ",;\t\"\r\n";
 
 // Indexed by the LOCK tick.
 constexpr std::array<std::string_view, 2> kLockWords = {"no", "yes"};
@@ -36,13 +43,21 @@ std::string Quoted(std::string_view text) {
 }
 
 // Text from outside this program (the computer's and account's names), or
-// one of the record's own words.
+// one of the record's own words: in valid UTF-8 (the names Linux gives may
+// hold any bytes), each formula start that could begin a cell guarded.
 std::string TextCell(std::string_view text) {
-  if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
-    return Quoted(kFormulaGuard + std::string(text));
+  const std::string valid = ValidUtf8(text);
+  std::string guarded;
+  bool cellStart = true;
+  for (const char character : valid) {
+    if (cellStart && kFormulaStarts.find(character) != std::string_view::npos) guarded += kFormulaGuard;
+    guarded += character;
+    cellStart = kSplitCharacters.find(character) != std::string_view::npos;
   }
-  if (text.find_first_of(kQuotedCharacters) != std::string_view::npos) return Quoted(text);
-  return std::string(text);
+  if (guarded.size() != valid.size() || guarded.find_first_of(kQuotedCharacters) != std::string::npos) {
+    return Quoted(guarded);
+  }
+  return guarded;
 }
 
 // A number this program writes: a spreadsheet takes "-3" for the number, so

@@ -7,8 +7,8 @@
 
 namespace tarnix {
 
-// The card record's text: CSV as RFC 4180 has it, UTF-8, each row ended by
-// CR LF. A file begins with the byte-order mark and the header row, so that
+// The card record's text: CSV as RFC 4180 has it, valid UTF-8 (what is not
+// becomes U+FFFD), each row ended by CR LF. A file begins with the byte-order mark and the header row, so that
 // a spreadsheet takes it as UTF-8 and names the columns.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::string_view kRowEnd = "\r\n";
@@ -19,10 +19,13 @@ std::string RecordHeader();
 // The row of one event, with its row end; time is the event's time as the
 // record shows it (LocalTimeText). Names that begin as a formula would
 // (=, +, -, @, a tab or a CR) are written with an apostrophe before them, in
-// quotes: "'=cmd". A spreadsheet shows such a cell as text and never runs
-// it; a CSV reader reads the apostrophe as part of the name. The numbers
-// (facility, card number, reader status) are the program's own and stay
-// numbers.
+// quotes: "'=cmd"; and so is a formula after a semicolon, a tab or a line
+// end within a name, where a spreadsheet told to split cells there would
+// begin a cell: "x;'=1+1". A spreadsheet shows such a cell as text and
+// never runs it; a CSV reader reads the apostrophe as part of the name. A
+// name holding a separator a spreadsheet may be told to split at (a comma,
+// a semicolon, a tab) is quoted. The numbers (facility, card number, reader
+// status) are the program's own and stay numbers.
 std::string RecordRow(const CardEvent& event, std::string_view time);
 
 // What to write before the next row, given the last bytes of the record: a

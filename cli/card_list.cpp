@@ -12,9 +12,9 @@
 #include "console_messages.h"
 #include "csv_records.h"
 #include "operator_messages.h"
+#include "path_text.h"
 #include "range_error.h"
-#include "shared_library.h"
-#include "utf16_text.h"
+#include "unicode_text.h"
 #include "whole_number.h"
 
 namespace tarnix {

@@ -4,6 +4,7 @@
 #include "card_journal.h"
 #include "card_list.h"
 #include "console_messages.h"
+#include "identity_already_issued.h"
 #include "operator_messages.h"
 #include "program_options.h"
 #include "range_error.h"

@@ -10,6 +10,7 @@
 #include "console_messages.h"
 #include "issue_run.h"
 #include "operator_messages.h"
+#include "path_text.h"
 #include "reading_json.h"
 #include "register_setup.h"
 #include "whole_number.h"

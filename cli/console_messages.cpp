@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "identity_already_issued.h"
 #include "register_setup.h"
-#include "utf16_text.h"
+#include "unicode_text.h"
 
 #include "card_journal.h"
 #include "card_text.h"

@@ -8,6 +8,7 @@
 
 #include "command_failure.h"
 #include "console_messages.h"
+#include "identity_already_issued.h"
 #include "operator_messages.h"
 
 namespace tarnix {

@@ -9,6 +9,7 @@
 #include "card_event.h"
 #include "card_journal.h"
 #include "entry_texts.h"
+#include "identity_already_issued.h"
 #include "reader.h"
 #include "reader_library_error.h"
 #include "reader_status_error.h"

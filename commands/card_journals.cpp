@@ -5,7 +5,15 @@
 
 namespace tarnix {
 
-void CardJournals::Add(std::unique_ptr<CardJournal> journal) { journals_.push_back(std::move(journal)); }
+void CardJournals::Add(std::unique_ptr<CardJournal> journal) {
+  journal->SetWhileWaiting(whileWaiting_);
+  journals_.push_back(std::move(journal));
+}
+
+void CardJournals::SetWhileWaiting(WhileWaiting whileWaiting) {
+  whileWaiting_ = std::move(whileWaiting);
+  for (const auto& journal : journals_) journal->SetWhileWaiting(whileWaiting_);
+}
 
 void CardJournals::Append(const CardEvent& event) {
   if (event.outcome == CardOutcome::Started) {

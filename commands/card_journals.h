@@ -20,9 +20,12 @@ class CardJournals : public CardJournal {
   void Add(std::unique_ptr<CardJournal> journal);
 
   void Append(const CardEvent& event) override;
+  // Each journal's, those added later too.
+  void SetWhileWaiting(WhileWaiting whileWaiting) override;
 
  private:
   std::vector<std::unique_ptr<CardJournal>> journals_;
+  WhileWaiting whileWaiting_;
 };
 
 }  // namespace tarnix

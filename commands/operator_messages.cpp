@@ -5,6 +5,7 @@
 #include "card_commands.h"
 #include "card_journal.h"
 #include "card_text.h"
+#include "identity_already_issued.h"
 #include "range_error.h"
 #include "reader.h"
 #include "reader_library_error.h"

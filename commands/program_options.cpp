@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "path_text.h"
+
 namespace tarnix {
 
 namespace {
@@ -22,10 +24,6 @@ constexpr std::array kValueOptions = {
 };
 
 }  // namespace
-
-std::filesystem::path PathFromUtf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 std::string OptionNeedsValue(std::string_view option, std::string_view valueName) {
   return "The option " + std::string(option) + " needs a value: " + std::string(option) + " " +

@@ -26,9 +26,6 @@ class UsageError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// A path as the operator typed it, in UTF-8 on every platform.
-std::filesystem::path PathFromUtf8(std::string_view text);
-
 // "The option --record needs a value: --record FILE."
 std::string OptionNeedsValue(std::string_view option, std::string_view valueName);
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "shared_library.h"
-#include "utf16_text.h"
+#include "path_text.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 
@@ -30,7 +30,7 @@ constexpr std::array kSettings = {
                            const std::string& value) { options.registerConnection = value; }},
     Setting{"record",
             [](ProgramOptions& options, const std::filesystem::path& folder, const std::string& value) {
-              options.record = folder / std::filesystem::path(std::u8string(value.begin(), value.end()));
+              options.record = folder / PathFromUtf8(value);
             }},
 };
 

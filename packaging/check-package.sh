@@ -33,6 +33,9 @@ echo "package-check: lintian found no errors or warnings"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 grep -Eq 'libqt[56]widgets' <<<"$depends" || fail "the package does not depend on the system's Qt"
+recommends=$(dpkg-deb --field "$deb" Recommends)
+echo "Recommends: $recommends"
+grep -Eq '(^|, )xdg-utils($|,)' <<<"$recommends" || fail "the package does not recommend xdg-utils, which opens the card record"
 
 work=$package_dir/check
 root=$work/root

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "path_text.h"
 #include "reader_library_error.h"
 #include "shared_library.h"
 

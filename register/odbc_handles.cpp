@@ -14,7 +14,7 @@
 
 #include "odbc_error.h"
 #include "shared_library.h"
-#include "utf16_text.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "card_journal.h"
+#include "identity_already_issued.h"
 #include "odbc_handles.h"
 
 namespace tarnix {

@@ -21,12 +21,12 @@
 #include "desk.h"
 #include "message_box_reading.h"
 #include "operator_window.h"
+#include "path_text.h"
 #include "reader_library_location.h"
 #include "record_files.h"
 #include "recording_reader_library.h"
 #include "scratch_folder.h"
-#include "shared_library.h"
-#include "wide_text.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 namespace {
@@ -110,13 +110,13 @@ class RunningProgram {
   }
 
   void Type(const char* entry, const std::string& text) {
-    SendMessageW(Control(entry), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Utf8ToWide(text).c_str()));
+    SendMessageW(Control(entry), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
   }
 
   std::string Text(const char* entry) const {
     wchar_t text[256] = {};
     SendMessageW(Control(entry), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
-    return WideToUtf8(text);
+    return Utf8FromWide(text);
   }
 
   bool IsChecked(const char* name) const { return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -255,8 +255,8 @@ TEST_F(WindowsProgramTest, OperatorIssuesARunOfCards) {
 // inherit, while this lives.
 class ScopedVariable {
  public:
-  ScopedVariable(const char* name, const std::string& value) : name_(Utf8ToWide(name)) {
-    SetEnvironmentVariableW(name_.c_str(), Utf8ToWide(value).c_str());
+  ScopedVariable(const char* name, const std::string& value) : name_(WideFromUtf8(name)) {
+    SetEnvironmentVariableW(name_.c_str(), WideFromUtf8(value).c_str());
   }
   ~ScopedVariable() { SetEnvironmentVariableW(name_.c_str(), nullptr); }
   ScopedVariable(const ScopedVariable&) = delete;

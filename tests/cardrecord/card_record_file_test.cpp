@@ -11,10 +11,10 @@
 #include "child_programs.h"
 #include "durable_append.h"
 #include "local_time.h"
+#include "path_text.h"
 #include "record_files.h"
 #include "record_row.h"
 #include "scratch_folder.h"
-#include "shared_library.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -2,13 +2,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "card_event.h"
+#include "test_files.h"
 
 namespace tarnix {
 
@@ -16,11 +15,6 @@ namespace tarnix {
 inline std::chrono::system_clock::time_point RecordTestTime() {
   using namespace std::chrono;
   return sys_days{year{2026} / December / 12} + hours{22} + minutes{44} + seconds{22};
-}
-
-inline std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // Each row of a card record after its header, without its time and the
@@ -34,10 +28,6 @@ inline std::vector<std::string> RowsAfterTheirTime(std::string_view record) {
     if (!header) rows.emplace_back(row.substr(row.find(',') + 1));
   }
   return rows;
-}
-
-inline void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A write of WG26 facility 5, card number 258, by an operator at DESK-07.

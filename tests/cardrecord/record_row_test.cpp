@@ -58,7 +58,8 @@ TEST(RecordRowTest, EachOutcomeGivesItsRow) {
 }
 
 // Names come from the system, and an account may be named by anyone who can
-// make one: a spreadsheet must show them as text, never run them.
+// make one: a spreadsheet must show them as text, never run them, and read
+// them as UTF-8.
 TEST(RecordRowTest, NamesAreQuotedWhereNeededAndNeverTakenForFormulas) {
   const struct {
     std::string name;
@@ -72,13 +73,23 @@ TEST(RecordRowTest, NamesAreQuotedWhereNeededAndNeverTakenForFormulas) {
       {"+1", "\"'+1\""},
       {"-1", "\"'-1\""},
       {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
-      {"\t=1", "\"'\t=1\""},
-      {"\r=1", "\"'\r=1\""},
+      {"\t=1", "\"'\t'=1\""},
+      {"\r=1", "\"'\r'=1\""},
       {"desk, 7", "\"desk, 7\""},
+      {"desk; 7", "\"desk; 7\""},
+      {"desk\t7", "\"desk\t7\""},
+      {"x;=1+1;y", "\"x;'=1+1;y\""},
+      {"x\t@SUM(A1)", "\"x\t'@SUM(A1)\""},
+      {"x\n-1", "\"x\n'-1\""},
+      {"x,=1", "\"x,=1\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
       {"=\"a\",b", "\"'=\"\"a\"\",b\""},
       {"line\nbreak", "\"line\nbreak\""},
       {"'quoted", "'quoted"},
+      // Linux names may hold any bytes: the record holds valid UTF-8.
+      {"desk-\xE9t\xE9", "desk-\xEF\xBF\xBDt\xEF\xBF\xBD"},
+      {"J\xC3", "J\xEF\xBF\xBD"},
+      {"=\xFF;x", "\"'=\xEF\xBF\xBD;x\""},
   };
   for (const auto& [name, cell] : cases) {
     CardEvent event = WriteEvent(CardOutcome::Started);

@@ -11,7 +11,7 @@
 #include "csv_records.h"
 #include "operator_messages.h"
 #include "range_error.h"
-#include "utf16_text.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 namespace {

@@ -18,6 +18,7 @@
 #include "console_messages.h"
 #include "console_program.h"
 #include "exit_code.h"
+#include "identity_already_issued.h"
 #include "kept_journal.h"
 #include "operator_messages.h"
 

@@ -21,11 +21,11 @@
 #include "desk.h"
 #include "exit_code.h"
 #include "operator_messages.h"
+#include "path_text.h"
 #include "program_options.h"
 #include "range_error.h"
 #include "reader_status_error.h"
 #include "record_files.h"
-#include "shared_library.h"
 
 namespace tarnix {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "card_commands.h"
 #include "card_journals.h"
+#include "identity_already_issued.h"
 #include "kept_journal.h"
 #include "range_error.h"
 

@@ -7,7 +7,7 @@
 #include "program_options.h"
 #include "scratch_folder.h"
 #include "settings_file.h"
-#include "utf16_text.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 namespace {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bound_reader_library.h"
+#include "path_text.h"
 #include "reader_library_error.h"
 #include "reader_status_error.h"
 #include "recording_library_view.h"
 #include "scratch_folder.h"
-#include "shared_library.h"
 
 namespace tarnix {
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "identity_already_issued.h"
 #include "register_test_events.h"
 #include "shared_register.h"
 

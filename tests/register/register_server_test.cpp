@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "connection_text.h"
+#include "identity_already_issued.h"
 #include "local_time.h"
 #include "odbc_error.h"
 #include "odbc_handles.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "identity_already_issued.h"
 #include "register_setup.h"
 #include "register_test_events.h"
 #include "shared_register.h"

@@ -45,6 +45,12 @@ class RunningFlag {
 
 }  // namespace
 
+ButtonCommands::ButtonCommands(CardDesk& desk, WindowControls& controls) : desk_(desk), controls_(controls) {
+  desk_.journal.SetWhileWaiting([&controls] { controls.DrawWhileWaiting(); });
+}
+
+ButtonCommands::~ButtonCommands() { desk_.journal.SetWhileWaiting({}); }
+
 void ButtonCommands::Press(ButtonId button) {
   if (running_) return;
   const RunningFlag running(running_);

@@ -18,9 +18,13 @@ namespace tarnix {
 // the window did not respond, which the window handles before the command
 // counts as ended. Otherwise a click made impatient by a slow reader would
 // write a second card, or the same card twice, with a number nobody saw.
+//
+// While a command waits for the card record, which another program holds,
+// the window keeps drawing (WindowControls::DrawWhileWaiting).
 class ButtonCommands {
  public:
-  ButtonCommands(CardDesk& desk, WindowControls& controls) : desk_(desk), controls_(controls) {}
+  ButtonCommands(CardDesk& desk, WindowControls& controls);
+  ~ButtonCommands();
   ButtonCommands(const ButtonCommands&) = delete;
   ButtonCommands& operator=(const ButtonCommands&) = delete;
 

@@ -35,6 +35,10 @@ class WindowControls {
   // Handles now the input that waited while a command ran and the window did
   // not respond, so that a press among it meets the running command.
   virtual void HandleWaitingInput() = 0;
+  // Draws what needs drawing and runs the window's timers, taking no input:
+  // called while a command waits for the card record, so that the window
+  // does not freeze, and no press starts another command meanwhile.
+  virtual void DrawWhileWaiting() = 0;
 };
 
 }  // namespace tarnix

@@ -2,6 +2,7 @@
 
 #include <ranges>
 
+#include "identity_already_issued.h"
 #include "operator_messages.h"
 
 namespace tarnix {

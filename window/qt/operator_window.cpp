@@ -214,6 +214,9 @@ bool OperatorWindow::Ask(const OperatorMessage& question) {
 // handled now, a click among it finds the command still running.
 void OperatorWindow::HandleWaitingInput() { QCoreApplication::processEvents(); }
 
+// Input stays in Qt's queue for HandleWaitingInput.
+void OperatorWindow::DrawWhileWaiting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
 void OperatorWindow::FocusEntry(EntryId entry) {
   QLineEdit* edit = entries_.at(static_cast<std::size_t>(entry));
   edit->setFocus(Qt::OtherFocusReason);

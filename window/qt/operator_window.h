@@ -52,6 +52,7 @@ class OperatorWindow : public QWidget, public WindowControls {
   bool Ask(const OperatorMessage& question) override;
   void FocusEntry(EntryId entry) override;
   void HandleWaitingInput() override;
+  void DrawWhileWaiting() override;
 
  private:
   void CreateControls();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shared_library.h"
-#include "wide_text.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 
@@ -19,11 +19,6 @@ using CoCreateInstanceFunction = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, RE
 using CoUninitializeFunction = void(WINAPI*)();
 
 constexpr UINT_PTR kWatchId = 1;
-
-template <typename Function>
-Function Find(const SharedLibrary& library, const char* name) {
-  return reinterpret_cast<Function>(library.Find(name));
-}
 
 }  // namespace
 
@@ -63,8 +58,8 @@ void AccessibleAnnotations::MakeAll() {
   if (!com_) return;
   // COM's own state outlives the calls into it; it stays loaded.
   com_->KeepLoaded();
-  const auto initialize = Find<CoInitializeExFunction>(*com_, "CoInitializeEx");
-  const auto create = Find<CoCreateInstanceFunction>(*com_, "CoCreateInstance");
+  const auto initialize = com_->FindAs<CoInitializeExFunction>("CoInitializeEx");
+  const auto create = com_->FindAs<CoCreateInstanceFunction>("CoCreateInstance");
   if (initialize == nullptr || create == nullptr) return;
   // The window's thread is a single-threaded apartment, as a window's must
   // be; a thread already in the other kind still serves.
@@ -86,7 +81,7 @@ bool AccessibleAnnotations::MakeOne(const Annotation& annotation) {
   const auto& [control, text] = annotation;
   if (!IsWindow(control)) return true;
   const HRESULT named =
-      services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, Utf8ToWide(text.name).c_str());
+      services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, WideFromUtf8(text.name).c_str());
   if (named == E_NOTIMPL) {
     // A service with nothing behind it (Wine's).
     Release();
@@ -95,7 +90,7 @@ bool AccessibleAnnotations::MakeOne(const Annotation& annotation) {
   bool annotated = SUCCEEDED(named);
   if (!text.description.empty()) {
     annotated |= SUCCEEDED(services_->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
-                                                     Utf8ToWide(text.description).c_str()));
+                                                     WideFromUtf8(text.description).c_str()));
   }
   if (annotated) annotated_.push_back(control);
   return true;
@@ -116,7 +111,7 @@ void AccessibleAnnotations::Release() {
     services_ = nullptr;
   }
   if (comInitialized_) {
-    if (const auto uninitialize = Find<CoUninitializeFunction>(*com_, "CoUninitialize")) uninitialize();
+    if (const auto uninitialize = com_->FindAs<CoUninitializeFunction>("CoUninitialize")) uninitialize();
     comInitialized_ = false;
   }
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "wide_text.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 
@@ -84,7 +84,7 @@ LOGFONTW DesignedFont(const PlacedControl& placed, int dpi) {
   description.lfWeight = placed.bold ? FW_BOLD : FW_NORMAL;
   description.lfCharSet = DEFAULT_CHARSET;
   description.lfQuality = DEFAULT_QUALITY;
-  const std::wstring face = Utf8ToWide(kDesignedFace);
+  const std::wstring face = WideFromUtf8(kDesignedFace);
   face.copy(description.lfFaceName, LF_FACESIZE - 1);
   return description;
 }

@@ -10,7 +10,8 @@
 #include "control_design.h"
 #include "dpi.h"
 #include "open_in_default_program.h"
-#include "wide_text.h"
+#include "unicode_text.h"
+#include "window_text.h"
 
 namespace tarnix {
 
@@ -38,7 +39,7 @@ HINSTANCE ProgramInstance() { return GetModuleHandleW(nullptr); }
 // last before it, shown or not: each entry gets one of its own just before
 // it, never shown, so that the window looks as designed.
 void MakeNameLabel(const PlacedControl& entry, HWND window) {
-  const std::wstring name = Utf8ToWide(AccessibleTextOf(entry).name);
+  const std::wstring name = WideFromUtf8(AccessibleTextOf(entry).name);
   if (CreateWindowExW(0, L"STATIC", name.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, window, nullptr,
                       ProgramInstance(), nullptr) == nullptr) {
     throw std::runtime_error("a control of the window could not be made");
@@ -64,7 +65,7 @@ OperatorWindow::OperatorWindow(CardDesk& desk, CardRecordPlace record)
     : commands_(desk, *this), record_(std::move(record)), fileOpener_(OpenInDefaultProgram) {
   RegisterWindowClass(&OperatorWindow::WindowProcedure);
   const PlacedControl& design = WindowLayout();
-  window_ = CreateWindowExW(0, kWindowClass, Utf8ToWide(design.caption).c_str(), kWindowStyle, CW_USEDEFAULT,
+  window_ = CreateWindowExW(0, kWindowClass, WideFromUtf8(design.caption).c_str(), kWindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), this);
   if (window_ == nullptr) throw std::runtime_error("the window could not be made");
   dpi_ = WindowDpi(window_);
@@ -90,7 +91,7 @@ void OperatorWindow::CreateControls() {
     const auto row = static_cast<std::size_t>(placed - layout.data());
     if (placed->kind == ControlKind::Entry) MakeNameLabel(*placed, window_);
     const RECT place = PlaceAt(*placed, dpi_);
-    HWND control = CreateWindowExW(made.exStyle, made.className, Utf8ToWide(placed->caption).c_str(), made.style,
+    HWND control = CreateWindowExW(made.exStyle, made.className, WideFromUtf8(placed->caption).c_str(), made.style,
                                    place.left, place.top, place.right - place.left, place.bottom - place.top, window_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(made.id)), ProgramInstance(), nullptr);
     if (control == nullptr) throw std::runtime_error("a control of the window could not be made");
@@ -112,7 +113,7 @@ void OperatorWindow::CreateControls() {
 void OperatorWindow::AddOpenRecordItem() {
   HMENU menu = GetSystemMenu(window_, FALSE);
   if (menu == nullptr || !AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) ||
-      !AppendMenuW(menu, MF_STRING, kOpenRecordCommand, Utf8ToWide(kOpenRecordCaption).c_str())) {
+      !AppendMenuW(menu, MF_STRING, kOpenRecordCommand, WideFromUtf8(kOpenRecordCaption).c_str())) {
     throw std::runtime_error("the window's system menu could not be made");
   }
 }
@@ -367,7 +368,7 @@ std::string OperatorWindow::EntryText(EntryId entry) const {
 }
 
 void OperatorWindow::SetEntryText(EntryId entry, const std::string& text) {
-  SetWindowTextW(entries_.at(static_cast<std::size_t>(entry)), Utf8ToWide(text).c_str());
+  SetWindowTextW(entries_.at(static_cast<std::size_t>(entry)), WideFromUtf8(text).c_str());
 }
 
 bool OperatorWindow::IsSelected(FormatIndex format) const {
@@ -396,12 +397,12 @@ void OperatorWindow::ShowMessage(const OperatorMessage& message) {
     return;
   }
   const UINT icon = message.kind == MessageKind::Warning ? MB_ICONWARNING : MB_ICONERROR;
-  MessageBoxW(window_, Utf8ToWide(message.text).c_str(), Utf8ToWide(WindowLayout().caption).c_str(), MB_OK | icon);
+  MessageBoxW(window_, WideFromUtf8(message.text).c_str(), WideFromUtf8(WindowLayout().caption).c_str(), MB_OK | icon);
 }
 
 bool OperatorWindow::Ask(const OperatorMessage& question) {
   if (questionSink_) return questionSink_(question);
-  return MessageBoxW(window_, Utf8ToWide(question.text).c_str(), Utf8ToWide(WindowLayout().caption).c_str(),
+  return MessageBoxW(window_, WideFromUtf8(question.text).c_str(), WideFromUtf8(WindowLayout().caption).c_str(),
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -418,6 +419,15 @@ void OperatorWindow::HandleWaitingInput() {
     }
     HandleMessage(message);
   }
+}
+
+// Timers, and the painting the window and its controls wait for; input
+// stays in the thread's queue for HandleWaitingInput. Taking messages from
+// the queue at all keeps Windows from marking the window as not responding.
+void OperatorWindow::DrawWhileWaiting() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&message);
+  RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void OperatorWindow::FocusEntry(EntryId entry) {

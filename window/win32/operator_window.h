@@ -67,6 +67,7 @@ class OperatorWindow : public WindowControls {
   bool Ask(const OperatorMessage& question) override;
   void FocusEntry(EntryId entry) override;
   void HandleWaitingInput() override;
+  void DrawWhileWaiting() override;
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

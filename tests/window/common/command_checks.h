@@ -6,16 +6,23 @@
 // its controls by name) and report what they found.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "card_journal.h"
 #include "command_cases.h"
+#include "durable_append.h"
+#include "held_file.h"
+#include "identity_already_issued.h"
+#include "record_copy.h"
+#include "temporary_folder.h"
 #include "record_files.h"
 #include "scratch_folder.h"
-#include "shared_library.h"
+#include "path_text.h"
 #include "findings.h"
 #include "reader_folder.h"
 
@@ -371,6 +378,69 @@ Findings CardTheRecordCannotHoldIsNotWritten(const UnwritableRecordCase& c) {
   return found;
 }
 
+// A card record another program holds, in each way the system's programs
+// hold one: throughout the Write, or let go a second into it.
+struct HeldRecordCase {
+  std::string name;
+  std::string how;  // as kHoldKinds has it
+  std::optional<std::chrono::milliseconds> letGoAfter;
+};
+
+inline const std::vector<HeldRecordCase> kHeldRecordCases = [] {
+  std::vector<HeldRecordCase> cases;
+  for (const std::string& how : kHoldKinds) {
+    cases.push_back({how + " held", how, std::nullopt});
+    cases.push_back({how + " let go after 1 s", how, std::chrono::seconds(1)});
+  }
+  return cases;
+}();
+
+// The Write waits for a card record another program holds, as long as the
+// card record waits for it, the window drawing meanwhile and a press made
+// then starting no command. Held throughout, nothing reaches the reader and
+// the operator is told why, the record as it was; let go within the wait,
+// the card is written and recorded as if the record had never been held.
+template <typename Shown>
+Findings HeldRecordStopsOrDelaysTheWrite(const HeldRecordCase& c) {
+  const ScratchFolder scratch("held");
+  const std::filesystem::path record = RecordWithRows(scratch.path());
+  const std::string before = FileBytes(record);
+  RecordingWindow<Shown> window(record);
+  const HeldFile held(c.how, record, c.letGoAfter);
+  bool drawn = false;
+  window.shown.Later(200, [&window] {
+    window.shown.Invalidate("cmdIDRead");
+    window.shown.ClickLater("cmdIDWrite");
+  });
+  window.shown.Later(500, [&window, &drawn] { drawn = window.shown.Drawn("cmdIDRead"); });
+
+  const auto start = std::chrono::steady_clock::now();
+  window.shown.Click("cmdIDWrite");
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("%s: the Write ended after %.2f s\n", c.name.c_str(), took.count());
+
+  Findings found;
+  found.True("drawn while waiting", drawn);
+  if (c.letGoAfter) {
+    found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+    found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+    found.Equal("rows", window.shown.recorded.RecordRows(),
+                Names{"row", "desk-1,operator,write,WG26,0,1,no,started,", "desk-1,operator,write,WG26,0,1,no,written,"});
+    return found;
+  }
+  found.Equal("calls", window.reader().CallNames(), Names{});
+  if (found.Equal("messages", window.shown.messages.size(), std::size_t{1})) {
+    const OperatorMessage& message = window.shown.messages[0];
+    found.True("an error", message.kind == MessageKind::Error);
+    found.True("names the file: " + message.text, message.text.find(PathText(record)) != std::string::npos);
+    found.True("says another program has it: " + message.text,
+               message.text.find("another program has it open") != std::string::npos);
+  }
+  found.Equal("the record's bytes", FileBytes(record), before);
+  found.True("gave up within the wait", took < kHeldFileWait + std::chrono::seconds(2));
+  return found;
+}
+
 // A press on Write that begins while MF_Write runs and is let go once the
 // command has ended, the mouse moved a little on the button meanwhile: the
 // operator pressed again on a slow reader. It writes no second card, and the
@@ -490,12 +560,15 @@ Findings HeldTabMovesOnAtEachRepeat(Key tab) {
 }
 
 // The card record opens from the window, by the way open(shown) takes (a
-// menu's item, or a key): a record made is handed to the system, one not
-// made yet is not, and the operator hears of what could not be opened, the
-// file named. Nothing else happens: no reader call, no row, no change in the
-// window.
+// menu's item, or a key): a copy of a record made is handed to the system,
+// the record itself shown instead where no program takes the copy; a record
+// not made yet is not, and the operator hears of what could not be opened,
+// the file named. Nothing else happens: no reader call, no row, no change in
+// the window. The copy is the record as it was, read-only, in the account's
+// temporary folder; a Write after it goes to the record.
 template <typename Shown, typename Open>
 Findings RecordOpensFromTheWindow(const OpenRecordCase& c, Open open) {
+  const OwnTemporaryFolder temporary;
   RecordingWindow<Shown> window;
   if (c.made) window.shown.Click("cmdIDWrite");
   window.shown.recorded.openFailure = c.failure;
@@ -508,16 +581,32 @@ Findings RecordOpensFromTheWindow(const OpenRecordCase& c, Open open) {
   Findings found;
   const std::filesystem::path& record = window.shown.recorded.recordPath();
   const std::string recordText = PathText(record);
-  found.Equal("files opened", window.shown.recorded.opened,
-              c.made ? std::vector<std::filesystem::path>{record} : std::vector<std::filesystem::path>{});
+  const std::vector<std::filesystem::path>& opened = window.shown.recorded.opened;
   std::vector<OperatorMessage> messages;
   if (!c.made) messages.push_back(CardRecordNotMadeYet(recordText));
   if (c.failure) messages.push_back(CardRecordNotOpened(recordText, *c.failure));
   found.Equal("messages", window.shown.messages, messages);
   found.Equal("reader calls", window.reader().Calls().size(), calls);
-  if (c.made) found.Equal("rows", window.shown.recorded.RecordRows(), rows);
-  found.True("no record made", c.made || !std::filesystem::exists(record));
   found.Equal("the window", window.shown.State(), before);
+  if (!c.made) {
+    found.Equal("files opened", opened, std::vector<std::filesystem::path>{});
+    found.True("no record made", !std::filesystem::exists(record));
+    return found;
+  }
+  found.Equal("rows", window.shown.recorded.RecordRows(), rows);
+  if (!found.Equal("files opened", opened.size(), std::size_t{1})) return found;
+  const std::filesystem::path& copy = opened[0];
+  found.Equal("the copy's folder", copy.parent_path(), temporary.path());
+  found.True("named as a copy of the record: " + PathText(copy), IsRecordCopyName(record, copy.filename()));
+  found.Equal("shown instead", window.shown.recorded.shownInstead, std::vector<std::filesystem::path>{record});
+  const std::string copied = FileBytes(copy);
+  found.Equal("the copy's bytes", copied, FileBytes(record));
+  found.True("the copy read-only", (std::filesystem::status(copy).permissions() & std::filesystem::perms::owner_write) ==
+                                       std::filesystem::perms::none);
+
+  window.shown.Click("cmdIDWrite");
+  found.Equal("rows after a Write", window.shown.recorded.RecordRows().size(), rows.size() + 2);
+  found.Equal("the copy after a Write", FileBytes(copy), copied);
   return found;
 }
 

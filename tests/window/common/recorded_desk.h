@@ -40,15 +40,18 @@ class RecordedDesk {
   CardRecordPlace place() const {
     return [this] { return recordPath_; };
   }
-  // Opens files as the desktop would, for the window: keeps each in opened
-  // and answers openFailure.
+  // Opens files as the desktop would, for the window: keeps each in opened,
+  // and what it would show instead in shownInstead, and answers
+  // openFailure.
   FileOpener opener() {
-    return [this](const std::filesystem::path& file) {
+    return [this](const std::filesystem::path& file, const std::filesystem::path& instead, const WhileWaiting&) {
       opened.push_back(file);
+      shownInstead.push_back(instead);
       return openFailure;
     };
   }
   std::vector<std::filesystem::path> opened;
+  std::vector<std::filesystem::path> shownInstead;
   std::optional<std::string> openFailure;
 
   // Each row of the card record after its time and the comma that ends it,

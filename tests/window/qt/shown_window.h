@@ -27,6 +27,19 @@
 
 namespace tarnix {
 
+// Counts the paint events of the controls it watches.
+class PaintCounter : public QObject {
+ public:
+  using QObject::QObject;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 inline QString Str(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 // The window as the program makes it, on the reader library it binds by
@@ -81,6 +94,20 @@ struct ShownWindow {
       QCoreApplication::postEvent(control, new QMouseEvent(type, inside, global, Qt::LeftButton, held, Qt::NoModifier));
     }
   }
+
+  // Runs action from a timer of the window's, once the event loop has run
+  // for ms; never once the window has gone.
+  void Later(int ms, std::function<void()> action) { QTimer::singleShot(ms, &window, std::move(action)); }
+
+  // The control asked to draw itself again; Drawn, whether it has since.
+  void Invalidate(const std::string& name) {
+    QWidget* control = Find(Str(name));
+    control->installEventFilter(&paintCounter);
+    paintCounter.paints = 0;
+    control->update();
+  }
+  bool Drawn(const std::string&) const { return paintCounter.paints > 0; }
+  PaintCounter paintCounter;
 
   // A press of the mouse on the control that waits in the queue, as one
   // made while the window did not respond; with doubleClick, the second

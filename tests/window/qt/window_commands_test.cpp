@@ -112,6 +112,11 @@ class WindowCommandsTest : public QObject {
     VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>(c));
   }
 
+  void heldRecordStopsOrDelaysTheWrite_data() { AddRows(kHeldRecordCases); }
+  void heldRecordStopsOrDelaysTheWrite() {
+    VERIFY_NO_FINDINGS(HeldRecordStopsOrDelaysTheWrite<ShownWindow>(CurrentCase(kHeldRecordCases)));
+  }
+
   void pressHeldAcrossAWriteWritesOneCard() { VERIFY_NO_FINDINGS(PressHeldAcrossAWriteWritesOneCard<ShownWindow>()); }
 
   void doubleClickRunsOneCommand_data() { AddRows(kDoubleClickCases); }

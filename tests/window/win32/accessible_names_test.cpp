@@ -49,7 +49,7 @@ struct Heard {
 };
 
 std::string Take(BSTR text) {
-  const std::string taken = text != nullptr ? WideToUtf8(text) : std::string();
+  const std::string taken = text != nullptr ? Utf8FromWide(text) : std::string();
   SysFreeString(text);
   return taken;
 }
@@ -215,7 +215,7 @@ TEST_F(AccessibleNamesTest, TheSystemMenuHoldsTheCardRecordsItem) {
   ASSERT_TRUE(GetMenuItemInfoW(menu, GetMenuItemCount(menu) - 1, TRUE, &item));
   EXPECT_EQ(item.fType, UINT{MFT_STRING});
   EXPECT_EQ(item.fState & MFS_DISABLED, UINT{0});
-  EXPECT_EQ(WideToUtf8(text), "&Open card record");
+  EXPECT_EQ(Utf8FromWide(text), "&Open card record");
 
   HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_OBJECT_FOCUS, nullptr, OnMenuEvent,
                                        GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
@@ -334,8 +334,8 @@ TEST(AccessibleAnnotationsTest, EveryControlIsAnnotatedThoughAClientAskedWhileTh
       SCOPED_TRACE(std::string(placed.name));
       const AccessibleText text = AccessibleTextOf(placed);
       HWND control = shown.Find(std::string(placed.name));
-      EXPECT_EQ(WideToUtf8(service.names[control]), text.name);
-      EXPECT_EQ(WideToUtf8(service.descriptions[control]), text.description);
+      EXPECT_EQ(Utf8FromWide(service.names[control]), text.name);
+      EXPECT_EQ(Utf8FromWide(service.descriptions[control]), text.description);
     }
   }
   CoRevokeClassObject(registration);

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "wide_text.h"
+#include "window_text.h"
 
 namespace tarnix {
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,7 +19,8 @@
 #include "findings.h"
 #include "recorded_desk.h"
 #include "operator_window.h"
-#include "wide_text.h"
+#include "unicode_text.h"
+#include "window_text.h"
 
 namespace tarnix {
 
@@ -51,6 +54,13 @@ struct ShownWindow {
     Pump();
   }
 
+  ~ShownWindow() {
+    for (const auto& [timer, action] : laterActions) KillTimer(nullptr, timer);
+    laterActions.clear();
+  }
+  ShownWindow(const ShownWindow&) = delete;
+  ShownWindow& operator=(const ShownWindow&) = delete;
+
   HWND Find(const std::string& name) const {
     HWND control = window.Control(name);
     if (control == nullptr) ADD_FAILURE() << "no control " << name;
@@ -76,6 +86,22 @@ struct ShownWindow {
     PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
     PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
   }
+
+  // Runs action from a timer of the thread's, once its messages have been
+  // taken for ms; never once the window has gone.
+  void Later(UINT ms, std::function<void()> action) {
+    laterActions[SetTimer(nullptr, 0, ms, RunLater)] = std::move(action);
+  }
+  inline static std::map<UINT_PTR, std::function<void()>> laterActions;
+  static void CALLBACK RunLater(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    const auto action = laterActions.extract(timer);
+    if (!action.empty()) action.mapped()();
+  }
+
+  // The control asked to draw itself again; Drawn, whether it has since.
+  void Invalidate(const std::string& name) { InvalidateRect(Find(name), nullptr, TRUE); }
+  bool Drawn(const std::string& name) const { return GetUpdateRect(Find(name), nullptr, FALSE) == FALSE; }
 
   // A press of the mouse on the control that waits in the queue, as one
   // made while the window did not respond; with doubleClick, the second
@@ -208,7 +234,7 @@ struct ShownWindow {
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, WM_CLEAR, 0, 0);
-    for (const wchar_t character : Utf8ToWide(text)) SendMessageW(edit, WM_CHAR, character, 1);
+    for (const wchar_t character : WideFromUtf8(text)) SendMessageW(edit, WM_CHAR, character, 1);
     Pump();
   }
   void Type(const cases::Texts& texts) {
@@ -242,7 +268,7 @@ struct ShownWindow {
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(Find(entry), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return WideToUtf8(Utf8ToWide(Text(entry)).substr(start, end - start));
+    return Utf8FromWide(WideFromUtf8(Text(entry)).substr(start, end - start));
   }
 
   bool IsChecked(const std::string& name) const { return SendMessageW(Find(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }

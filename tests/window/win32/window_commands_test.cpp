@@ -8,12 +8,43 @@
 #include "console_checks.h"
 #include "library_fault_cases.h"
 #include "message_box_reading.h"
+#include "open_in_default_program.h"
 #include "shown_window.h"
 
 namespace tarnix {
 namespace {
 
 using namespace cases;
+
+// The program the system opens CSV files with, as the registry names it,
+// is the one of the command line given while this lives.
+class ProgramForCsvFiles {
+ public:
+  explicit ProgramForCsvFiles(const std::wstring& commandLine) {
+    SetDefault(L".csv", kKind);
+    SetDefault(std::wstring(kKind) + L"\\shell\\open\\command", commandLine);
+  }
+  ~ProgramForCsvFiles() {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L".csv");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, kKind);
+  }
+  ProgramForCsvFiles(const ProgramForCsvFiles&) = delete;
+  ProgramForCsvFiles& operator=(const ProgramForCsvFiles&) = delete;
+
+ private:
+  static constexpr const wchar_t* kKind = L"TarnixTest.csv";
+  static void SetDefault(const std::wstring& key, const std::wstring& value) {
+    HKEY opened = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) !=
+        ERROR_SUCCESS) {
+      ADD_FAILURE() << "the registry refused " << std::filesystem::path(key).string();
+      return;
+    }
+    RegSetValueExW(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(opened);
+  }
+};
 
 TEST(WindowCommandsTest, ReadShowsTheCard) {
   ForEachCase(kReadCases, [](const ReadCase& c) { VERIFY_NO_FINDINGS(ReadShowsTheCard<ShownWindow>(c)); });
@@ -92,6 +123,39 @@ TEST(WindowCommandsTest, RecordOpensFromTheWindow) {
   });
 }
 
+// The record opened from the system menu in the program for CSV files, a
+// program of the test's own that keeps what it is handed open sharing
+// reading only, as a spreadsheet does: it holds a copy of the record, and
+// the Write goes on to the record meanwhile.
+TEST(WindowCommandsTest, CopyHeldOpenInTheProgramForCsvFilesLeavesTheRecordToTheWrites) {
+  const OwnTemporaryFolder temporary;
+  const HolderSignals spreadsheet;
+  const ProgramForCsvFiles csv(L"\"" + FileHolderProgram().wstring() + L"\" deny-write \"%1\" \"" +
+                               spreadsheet.path().wstring() + L"\"");
+  RecordingWindow<ShownWindow> window;
+  window.shown.window.SetFileOpener(OpenInDefaultProgram);
+  const std::filesystem::path& record = window.shown.recorded.recordPath();
+  window.shown.Click("cmdIDWrite");
+
+  window.shown.SystemMenu({{WM_KEYDOWN, 'O'}, {WM_KEYUP, 'O'}});
+  const std::optional<std::filesystem::path> held = spreadsheet.WaitUntilHeld(std::chrono::seconds(30));
+  ASSERT_TRUE(held) << "the program for CSV files did not hold the record's copy";
+  std::printf("Open card record handed the program for CSV files %s\n", PathText(*held).c_str());
+  EXPECT_EQ(held->parent_path(), temporary.path());
+  EXPECT_TRUE(IsRecordCopyName(record, held->filename())) << PathText(*held);
+  const std::string copied = FileBytes(*held);
+  EXPECT_EQ(copied, FileBytes(record));
+
+  window.shown.Click("cmdIDWrite");
+  spreadsheet.Release();
+  EXPECT_TRUE(spreadsheet.WaitUntilLetGo(std::chrono::seconds(10)));
+  EXPECT_EQ(window.reader().CallNames(), (Names{"MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"}));
+  EXPECT_EQ(window.shown.messages, std::vector<OperatorMessage>{});
+  EXPECT_EQ(window.shown.recorded.RecordRows().size(), 4U);
+  EXPECT_EQ(FileBytes(*held), copied);
+  std::printf("The record %s after the Write made meanwhile:\n%s", PathText(record).c_str(), FileBytes(record).c_str());
+}
+
 // Enter and Space both press a button on Windows; held, each writes once.
 TEST(WindowCommandsTest, HeldKeyWritesOneCard) {
   for (const WPARAM key : {VK_RETURN, VK_SPACE}) {
@@ -125,6 +189,13 @@ TEST(WindowCommandsTest, CardTheRecordCannotHoldIsNotWritten) {
   for (const UnwritableRecordCase& c : kUnwritableRecordCases) {
     SCOPED_TRACE(c.name);
     VERIFY_NO_FINDINGS(CardTheRecordCannotHoldIsNotWritten<ShownWindow>(c));
+  }
+}
+
+TEST(WindowCommandsTest, HeldRecordStopsOrDelaysTheWrite) {
+  for (const HeldRecordCase& c : kHeldRecordCases) {
+    SCOPED_TRACE(c.name);
+    VERIFY_NO_FINDINGS(HeldRecordStopsOrDelaysTheWrite<ShownWindow>(c));
   }
 }
 

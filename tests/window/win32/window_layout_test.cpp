@@ -23,7 +23,7 @@ int ExpectedDpi() {
 std::string ClassName(HWND control) {
   wchar_t name[64] = {};
   GetClassNameW(control, name, 64);
-  return WideToUtf8(name);
+  return Utf8FromWide(name);
 }
 
 // Where the control lies in the window's client area, in pixels.
@@ -137,7 +137,7 @@ void ExpectEveryControlAsDesigned(ShownWindow& shown, int dpi) {
     if (placed->fontPoints > 0) {
       LOGFONTW font{};
       GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-      EXPECT_EQ(WideToUtf8(font.lfFaceName), kDesignedFace);
+      EXPECT_EQ(Utf8FromWide(font.lfFaceName), kDesignedFace);
       EXPECT_EQ(font.lfHeight, -std::lround(placed->fontPoints * dpi / 72.0));
       EXPECT_EQ(font.lfWeight, placed->bold ? FW_BOLD : FW_NORMAL);
     }
@@ -210,7 +210,7 @@ TEST_F(WindowLayoutTest, EveryCaptionFitsItsBox) {
     HDC dc = GetDC(control);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     // As drawn: without the mark of the access key, which is underlined.
-    const std::wstring text = Utf8ToWide(ShownCaption(placed->caption));
+    const std::wstring text = WideFromUtf8(ShownCaption(placed->caption));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     wchar_t face[LF_FACESIZE] = {};
@@ -219,9 +219,9 @@ TEST_F(WindowLayoutTest, EveryCaptionFitsItsBox) {
     ReleaseDC(control, dc);
     // Measured in the designed face, as Windows has it, never in a face
     // Wine fell back to (see tests/wine/prefix.sh).
-    EXPECT_EQ(WideToUtf8(face), kDesignedFace);
-    EXPECT_LE(extent.cx, area.right - area.left) << placed->caption << " in " << WideToUtf8(face);
-    EXPECT_LE(extent.cy, area.bottom - area.top) << placed->caption << " in " << WideToUtf8(face);
+    EXPECT_EQ(Utf8FromWide(face), kDesignedFace);
+    EXPECT_LE(extent.cx, area.right - area.left) << placed->caption << " in " << Utf8FromWide(face);
+    EXPECT_LE(extent.cy, area.bottom - area.top) << placed->caption << " in " << Utf8FromWide(face);
   }
 }
 
@@ -246,7 +246,7 @@ TEST_F(WindowLayoutTest, InitialState) {
   SetWindowTextW(edit, lead.c_str());
   SendMessageW(edit, EM_SETSEL, lead.size(), lead.size());
   for (int typed = 0; typed < 4; ++typed) SendMessageW(edit, WM_CHAR, L'8', 1);
-  EXPECT_EQ(shown.Text("txtIDWG27"), WideToUtf8(lead + L"8888"));
+  EXPECT_EQ(shown.Text("txtIDWG27"), Utf8FromWide(lead + L"8888"));
 }
 
 TEST_F(WindowLayoutTest, OptionsFormOneExclusiveGroup) {

@@ -74,4 +74,12 @@ std::string LocalTimeText(std::chrono::system_clock::time_point time) {
   return text;
 }
 
+std::string LocalMinuteText(std::chrono::system_clock::time_point time) {
+  const ClockReading clock = Read(time);
+  char text[64];  // room for any values, though the time needs 16
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d.%02d", clock.year, clock.month, clock.day, clock.hour,
+                clock.minute);
+  return text;
+}
+
 }  // namespace tarnix

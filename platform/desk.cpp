@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "shared_library.h"
+#include "unicode_text.h"
 #else
 #include <unistd.h>
 
@@ -28,22 +29,21 @@ std::string ComputerName() {
   std::wstring name(length, L'\0');
   if (!GetComputerNameExW(ComputerNameDnsHostname, name.data(), &length)) return {};
   name.resize(length);
-  return PathText(name);
+  return Utf8FromWide(name);
 }
 
 std::string AccountName() {
   // advapi32 is looked up only here, so the program does not import it.
   SharedLibrary::Failure failure;
   const auto library = SharedLibrary::Open("advapi32.dll", failure);
-  const auto getUserName =
-      library ? reinterpret_cast<GetUserNameWFunction>(library->Find("GetUserNameW")) : nullptr;
+  const auto getUserName = FindIn<GetUserNameWFunction>(library, "GetUserNameW");
   if (getUserName == nullptr) return {};
   DWORD length = 0;
   getUserName(nullptr, &length);
   std::wstring name(length, L'\0');
   if (length == 0 || !getUserName(name.data(), &length)) return {};
   name.resize(length - 1);  // counted with its terminating null
-  return PathText(name);
+  return Utf8FromWide(name);
 }
 
 #else

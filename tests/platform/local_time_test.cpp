@@ -8,14 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "environment.h"
 #include "local_time.h"
-#include "record_files.h"
 
 namespace tarnix {
 namespace {
 
 using std::chrono::system_clock;
 using namespace std::chrono_literals;
+
+// 2026-12-12T22:44:22Z, which is 23:44:22 in central Europe in winter.
+system_clock::time_point TestTime() {
+  using namespace std::chrono;
+  return sys_days{year{2026} / December / 12} + hours{22} + minutes{44} + seconds{22};
+}
 
 // The form of the time: digits where this has 0, either sign where it has +.
 constexpr std::string_view kForm = "0000-00-00T00:00:00+00:00";
@@ -46,8 +52,8 @@ std::optional<system_clock::time_point> TimeNamed(const std::string& text) {
 // offset that together name the very second given, in winter and summer.
 TEST(LocalTimeTest, TextIsTheClockReadingThenWithItsOffset) {
   const system_clock::time_point times[] = {
-      RecordTestTime(),
-      RecordTestTime() - std::chrono::days{160},
+      TestTime(),
+      TestTime() - std::chrono::days{160},
       std::chrono::floor<std::chrono::seconds>(system_clock::now()),
   };
   for (const system_clock::time_point time : times) {
@@ -63,43 +69,43 @@ TEST(LocalTimeTest, TextIsTheClockReadingThenWithItsOffset) {
 class TimeZone {
  public:
   explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
+    zone_.emplace("TZ", zone);
     tzset();
   }
   ~TimeZone() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+    zone_.reset();
     tzset();
   }
   TimeZone(const TimeZone&) = delete;
   TimeZone& operator=(const TimeZone&) = delete;
 
  private:
-  std::optional<std::string> old_;
+  std::optional<Variable> zone_;
 };
 
 TEST(LocalTimeTest, OffsetIsTheZonesThenWithItsSignAndMinutes) {
-  const system_clock::time_point summer = RecordTestTime() - std::chrono::days{160};  // 2026-07-05
+  const system_clock::time_point summer = TestTime() - std::chrono::days{160};  // 2026-07-05
   const struct {
     const char* zone;
     system_clock::time_point time;
     const char* text;
   } cases[] = {
-      {"UTC0", RecordTestTime(), "2026-12-12T22:44:22+00:00"},
-      {"CET-1CEST,M3.5.0,M10.5.0/3", RecordTestTime(), "2026-12-12T23:44:22+01:00"},
+      {"UTC0", TestTime(), "2026-12-12T22:44:22+00:00"},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", TestTime(), "2026-12-12T23:44:22+01:00"},
       {"CET-1CEST,M3.5.0,M10.5.0/3", summer, "2026-07-06T00:44:22+02:00"},
-      {"<+0530>-5:30", RecordTestTime(), "2026-12-13T04:14:22+05:30"},
-      {"NST3:30NDT,M3.2.0,M11.1.0", RecordTestTime(), "2026-12-12T19:14:22-03:30"},
+      {"<+0530>-5:30", TestTime(), "2026-12-13T04:14:22+05:30"},
+      {"NST3:30NDT,M3.2.0,M11.1.0", TestTime(), "2026-12-12T19:14:22-03:30"},
       {"NST3:30NDT,M3.2.0,M11.1.0", summer, "2026-07-05T20:14:22-02:30"},
-      {"<-10>10", RecordTestTime(), "2026-12-12T12:44:22-10:00"},
+      {"<-10>10", TestTime(), "2026-12-12T12:44:22-10:00"},
   };
   for (const auto& [zone, time, text] : cases) {
     const TimeZone inZone(zone);
     EXPECT_EQ(LocalTimeText(time), text) << zone;
+    // The same minute, as a file's name holds it.
+    const std::string_view iso = text;
+    EXPECT_EQ(LocalMinuteText(time), std::string(iso.substr(0, 10)) + " " + std::string(iso.substr(11, 2)) + "." +
+                                         std::string(iso.substr(14, 2)))
+        << zone;
   }
 }
 #endif

@@ -33,6 +33,11 @@ class SharedLibrary {
 
   // The exported function of that name; nullptr when the library has none.
   Function Find(const char* name) const;
+  // The same, as its real type.
+  template <typename Real>
+  Real FindAs(const char* name) const {
+    return reinterpret_cast<Real>(Find(name));
+  }
 
   // Leaves the library loaded for the rest of the process.
   void KeepLoaded() { keptLoaded_ = true; }
@@ -47,15 +52,11 @@ class SharedLibrary {
   bool keptLoaded_ = false;
 };
 
-// A path as text for the operator: UTF-8, whatever the system's code page.
-std::string PathText(const std::filesystem::path& path);
-
-#if defined(_WIN32)
-// The system's text for an error code in the operator's language, in UTF-8,
-// e.g. "The specified module could not be found (error 126)", without the
-// full stop and line break Windows ends it with. Every insert names the
-// file: error 193 reads "%1 is not a valid Win32 application".
-std::string SystemMessage(unsigned long error, const std::filesystem::path& file);
-#endif
+// The function of that name, as its real type, in a library that may not
+// have loaded; nullptr where it did not, or has no such function.
+template <typename Real>
+Real FindIn(const std::unique_ptr<SharedLibrary>& library, const char* name) {
+  return library ? library->FindAs<Real>(name) : nullptr;
+}
 
 }  // namespace tarnix

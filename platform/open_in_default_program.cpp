@@ -3,12 +3,14 @@
 #include <system_error>
 
 #include "shared_library.h"
+#if defined(_WIN32)
+#include "system_message.h"
+#endif
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,11 +29,6 @@ using ShellExecuteWFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR
 using CoInitializeExFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
 using CoUninitializeFunction = void(WINAPI*)();
 
-template <typename Function>
-Function Find(const std::unique_ptr<SharedLibrary>& library, const char* name) {
-  return library ? reinterpret_cast<Function>(library->Find(name)) : nullptr;
-}
-
 // COM initialised on this thread while this lives: the program that opens
 // the file may be reached through it.
 class ComOnThisThread {
@@ -39,12 +36,12 @@ class ComOnThisThread {
   ComOnThisThread() {
     SharedLibrary::Failure failure;
     com_ = SharedLibrary::Open("ole32.dll", failure);
-    const auto initialize = Find<CoInitializeExFunction>(com_, "CoInitializeEx");
+    const auto initialize = FindIn<CoInitializeExFunction>(com_, "CoInitializeEx");
     initialized_ = initialize != nullptr &&
                    SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   }
   ~ComOnThisThread() {
-    if (initialized_) Find<CoUninitializeFunction>(com_, "CoUninitialize")();
+    if (initialized_) FindIn<CoUninitializeFunction>(com_, "CoUninitialize")();
   }
   ComOnThisThread(const ComOnThisThread&) = delete;
   ComOnThisThread& operator=(const ComOnThisThread&) = delete;
@@ -56,16 +53,17 @@ class ComOnThisThread {
 
 // shell32 and ole32 are looked up only here, so the program does not import
 // them.
-std::optional<std::string> Open(const std::filesystem::path& file) {
+std::optional<std::string> Open(const std::filesystem::path& file, const std::filesystem::path& instead,
+                                const WhileWaiting&) {
   SharedLibrary::Failure failure;
   const auto shell = SharedLibrary::Open("shell32.dll", failure);
-  const auto execute = Find<ShellExecuteWFunction>(shell, "ShellExecuteW");
+  const auto execute = FindIn<ShellExecuteWFunction>(shell, "ShellExecuteW");
   if (execute == nullptr) return "the system's shell could not be loaded: " + failure.reason;
   const ComOnThisThread com;
   auto done = reinterpret_cast<INT_PTR>(execute(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (done == SE_ERR_NOASSOC) {
-    // No program for such files: the folder, with the file selected.
-    const std::wstring select = L"/select,\"" + file.wstring() + L"\"";
+    // No program for such files: the other's folder, with it selected.
+    const std::wstring select = L"/select,\"" + instead.wstring() + L"\"";
     done = reinterpret_cast<INT_PTR>(
         execute(nullptr, L"open", L"explorer.exe", select.c_str(), nullptr, SW_SHOWNORMAL));
   }
@@ -87,7 +85,7 @@ struct OpenerVerdict {
   int status = 0;      // its exit status
 };
 
-OpenerVerdict RunOpener(const std::filesystem::path& target) {
+OpenerVerdict RunOpener(const std::filesystem::path& target, const WhileWaiting& whileWaiting) {
   std::string program = "xdg-open";
   std::string argument = target.string();
   char* arguments[] = {program.data(), argument.data(), nullptr};
@@ -102,16 +100,18 @@ OpenerVerdict RunOpener(const std::filesystem::path& target) {
       std::thread([child] { waitpid(child, nullptr, 0); }).detach();
       return {};
     }
+    if (whileWaiting) whileWaiting();
     std::this_thread::sleep_for(kVerdictPoll);
   }
   return {0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-std::optional<std::string> Open(const std::filesystem::path& file) {
-  OpenerVerdict verdict = RunOpener(file);
+std::optional<std::string> Open(const std::filesystem::path& file, const std::filesystem::path& instead,
+                                const WhileWaiting& whileWaiting) {
+  OpenerVerdict verdict = RunOpener(file, whileWaiting);
   // No program for CSV files (xdg-open tells that apart from other failures
   // differently on each desktop): the folder, in the file manager.
-  if (verdict.spawnError == 0 && verdict.status != 0) verdict = RunOpener(file.parent_path());
+  if (verdict.spawnError == 0 && verdict.status != 0) verdict = RunOpener(instead.parent_path(), whileWaiting);
   if (verdict.spawnError != 0) {
     return "xdg-open, which hands files to the desktop's programs, could not be started: " +
            std::error_code(verdict.spawnError, std::generic_category()).message();
@@ -125,17 +125,10 @@ std::optional<std::string> Open(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::optional<std::string> OpenInDefaultProgram(const std::filesystem::path& file) { return Open(file); }
-
-// The system's own call: std::filesystem would bring the whole of its
-// library into the Windows program.
-bool IsThere(const std::filesystem::path& file) {
-#if defined(_WIN32)
-  return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
-#else
-  struct stat status {};
-  return stat(file.c_str(), &status) == 0;
-#endif
+std::optional<std::string> OpenInDefaultProgram(const std::filesystem::path& file,
+                                                const std::filesystem::path& instead,
+                                                const WhileWaiting& whileWaiting) {
+  return Open(file, instead, whileWaiting);
 }
 
 }  // namespace tarnix

@@ -9,4 +9,8 @@ namespace tarnix {
 // in force then, in ISO 8601 to the second: "2026-12-12T23:44:22+01:00".
 std::string LocalTimeText(std::chrono::system_clock::time_point time);
 
+// The same clock reading to the minute, as a file's name can hold it and a
+// person reads it: "2026-12-12 23.44".
+std::string LocalMinuteText(std::chrono::system_clock::time_point time);
+
 }  // namespace tarnix

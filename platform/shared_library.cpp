@@ -3,7 +3,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include <array>
+#include "system_message.h"
 #else
 #include <dlfcn.h>
 
@@ -13,25 +13,6 @@
 namespace tarnix {
 
 #if defined(_WIN32)
-
-std::string SystemMessage(unsigned long error, const std::filesystem::path& file) {
-  const std::wstring fileName = file.wstring();
-  // As many as a text can refer to (%1 to %99), so none is read from beyond.
-  std::array<DWORD_PTR, 99> inserts{};
-  inserts.fill(reinterpret_cast<DWORD_PTR>(fileName.c_str()));
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, error, 0,
-      reinterpret_cast<wchar_t*>(&text), 0, reinterpret_cast<va_list*>(inserts.data()));
-  // Converted to UTF-8 as a path is.
-  std::string message = length > 0 ? PathText(std::wstring(text, length)) : std::string();
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                              message.back() == '.')) {
-    message.pop_back();
-  }
-  return message + " (error " + std::to_string(error) + ")";
-}
 
 std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::filesystem::path& path, Failure& failure) {
   // A full path loads that file, and the libraries it needs are looked for
@@ -101,10 +82,5 @@ SharedLibrary::Function SharedLibrary::Find(const char* name) const {
 }
 
 #endif
-
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
 
 }  // namespace tarnix
