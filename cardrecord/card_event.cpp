@@ -1,5 +1,6 @@
 #include "card_event.h"
 
+#include <algorithm>
 #include <array>
 
 #include "wiegand_format.h"
@@ -48,5 +49,23 @@ constexpr std::array<std::string_view, 10> kOutcomeWords = {
 
 std::string_view CommandWord(CardCommand command) { return kCommandWords.at(static_cast<std::size_t>(command)); }
 std::string_view OutcomeWord(CardOutcome outcome) { return kOutcomeWords.at(static_cast<std::size_t>(outcome)); }
+
+namespace {
+
+template <typename Value, std::size_t N>
+std::optional<Value> ValueOfWord(const std::array<std::string_view, N>& words, std::string_view word) {
+  const auto found = std::ranges::find(words, word);
+  if (found == words.end()) return std::nullopt;
+  return static_cast<Value>(found - words.begin());
+}
+
+}  // namespace
+
+std::optional<CardCommand> CommandOfWord(std::string_view word) {
+  return ValueOfWord<CardCommand>(kCommandWords, word);
+}
+std::optional<CardOutcome> OutcomeOfWord(std::string_view word) {
+  return ValueOfWord<CardOutcome>(kOutcomeWords, word);
+}
 
 }  // namespace tarnix

@@ -67,5 +67,8 @@ struct CardEvent {
 // "written", "written, beep failed", "refused", ...
 std::string_view CommandWord(CardCommand command);
 std::string_view OutcomeWord(CardOutcome outcome);
+// The command or outcome a word names; none for a word the record never uses.
+std::optional<CardCommand> CommandOfWord(std::string_view word);
+std::optional<CardOutcome> OutcomeOfWord(std::string_view word);
 
 }  // namespace tarnix

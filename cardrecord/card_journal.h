@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,10 @@ class CardJournal {
   // Run between tries while Append waits for a file another program holds:
   // a window keeps drawing. Nothing unless set; an empty one sets it back.
   virtual void SetWhileWaiting(WhileWaiting whileWaiting) { static_cast<void>(whileWaiting); }
+
+  // How many rows it could not take when they came, and kept on this
+  // computer to take later, it has taken since this was last asked.
+  virtual std::size_t TakeRowsSentLater() { return 0; }
 };
 
 // A journal could not hold an event.
@@ -33,17 +38,21 @@ class JournalError : public std::runtime_error {
   enum class Place { CardRecord, Register };
 
   // where: the record's path, or the register's name without its secrets;
-  // why: the reason in plain words, such as "the disk is full".
-  JournalError(Place place, std::string where, std::string why);
+  // why: the reason in plain words, such as "the disk is full"; sentLater:
+  // the row is kept on this computer and goes to the journal once it can
+  // take it.
+  JournalError(Place place, std::string where, std::string why, bool sentLater = false);
 
   Place place() const { return place_; }
   const std::string& where() const { return where_; }
   const std::string& why() const { return why_; }
+  bool sentLater() const { return sentLater_; }
 
  private:
   Place place_;
   std::string where_;
   std::string why_;
+  bool sentLater_;
 };
 
 }  // namespace tarnix

@@ -82,4 +82,14 @@ void AppendDurably(const std::filesystem::path& path, std::size_t tailSize,
 void CopyLocked(const std::filesystem::path& from, const std::filesystem::path& to,
                 const WhileWaiting& whileWaiting = {});
 
+// Reads the whole file at path under AppendDurably's lock, waited for as
+// it waits, and hands it to take, which says whether it is done with every
+// byte of it; where it is, the file is emptied, on stable storage, before
+// the lock is let go, so that no other program appends in between. A file
+// that is not there is not made, and take is not called. Throws
+// FileAppendError where the file cannot be opened, read or emptied; what
+// take throws goes on, the file as it was.
+void TakeWholeFile(const std::filesystem::path& path, const std::function<bool(std::string_view)>& take,
+                   const WhileWaiting& whileWaiting = {});
+
 }  // namespace tarnix

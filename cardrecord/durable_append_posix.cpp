@@ -183,4 +183,20 @@ void CopyLocked(const std::filesystem::path& from, const std::filesystem::path& 
   }
 }
 
+void TakeWholeFile(const std::filesystem::path& path, const std::function<bool(std::string_view)>& take,
+                   const WhileWaiting& whileWaiting) {
+  const Descriptor file(open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (file.get() < 0) {
+    if (errno == ENOENT) return;
+    Fail(errno, path);
+  }
+  Lock(file.get(), F_WRLCK, path, whileWaiting);
+  struct stat status {};
+  if (fstat(file.get(), &status) != 0) Fail(errno, path);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const std::string whole = ReadTail(file.get(), size, static_cast<std::size_t>(size), path);
+  if (!take(whole)) return;
+  if (ftruncate(file.get(), 0) != 0 || fsync(file.get()) != 0) Fail(errno, path);
+}
+
 }  // namespace tarnix

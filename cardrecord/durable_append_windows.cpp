@@ -217,4 +217,22 @@ void CopyLocked(const std::filesystem::path& from, const std::filesystem::path& 
   }
 }
 
+void TakeWholeFile(const std::filesystem::path& path, const std::function<bool(std::string_view)>& take,
+                   const WhileWaiting& whileWaiting) {
+  if (const DWORD attributes = GetFileAttributesW(path.c_str()); attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+  }
+  const Handle file(OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                             whileWaiting));
+  const WholeFileLock lock(file.get(), LOCKFILE_EXCLUSIVE_LOCK, path, whileWaiting);
+  LARGE_INTEGER fileSize{};
+  if (!GetFileSizeEx(file.get(), &fileSize)) Fail(GetLastError(), path);
+  const auto size = static_cast<std::uint64_t>(fileSize.QuadPart);
+  const std::string whole = ReadTail(file.get(), size, static_cast<std::size_t>(size), path);
+  if (!take(whole)) return;
+  MoveTo(file.get(), 0, FILE_BEGIN, path);
+  if (!SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())) Fail(GetLastError(), path);
+}
+
 }  // namespace tarnix

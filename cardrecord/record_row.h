@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "card_event.h"
 
@@ -27,6 +29,22 @@ std::string RecordHeader();
 // a semicolon, a tab) is quoted. The numbers (facility, card number, reader
 // status) are the program's own and stay numbers.
 std::string RecordRow(const CardEvent& event, std::string_view time);
+
+// A row as RecordRow writes it, read back: its time as written, the event
+// (its time left unset), and the cells that follow the record's own, where
+// a file adds some of its own after them.
+struct ReadRow {
+  std::string time;
+  CardEvent event;
+  std::vector<std::string> moreCells;
+};
+
+// The rows of a text of such rows, in order; the header, and any row that is
+// no whole row of the record's (one cut short, say), are left out. A name is
+// read back as it was written unless it both begins with an apostrophe
+// before one of a formula's first characters and holds a comma, quote or
+// line end; no system names a computer or an account so.
+std::vector<ReadRow> ReadRecordRows(std::string_view text);
 
 // What to write before the next row, given the last bytes of the record: a
 // row end where the record ends in a row cut off (a power cut during a

@@ -82,6 +82,7 @@ CardReading ReadCard(CardDesk& desk) {
   event.card = reading.card;
   if (!cardRead) event.readerStatus = reading.status;
   reading.unrecorded = Record(desk, event);
+  reading.rowsSentLater = desk.journal.TakeRowsSentLater();
   return reading;
 }
 
@@ -138,6 +139,7 @@ CardWriting WriteCard(CardDesk& desk, const WriteRequest& request) {
   event.time = std::chrono::system_clock::now();
   event.outcome = writing.outcome;
   writing.unrecorded = Record(desk, event);
+  writing.rowsSentLater = desk.journal.TakeRowsSentLater();
   return writing;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct CardReading {
   std::vector<EntryText> texts;
   std::optional<ReaderFault> beepFault;     // the card was read; its beep failed
   std::optional<JournalError> unrecorded;   // the row could not be recorded
+  std::size_t rowsSentLater = 0;            // rows that waited, taken by their journal meanwhile
 };
 
 // Reads the identity of the card on the reader; the reader beeps when a card
@@ -67,7 +69,8 @@ struct CardWriting {
   bool advancing = false;         // ADD 1 was asked for
   std::optional<EntryText> next;  // the next card number's text, where ADD 1 moved it on
   std::optional<ReaderFault> beepFault;    // the card was written; its beep failed
-  std::optional<JournalError> unrecorded;  // the card's outcome could not be recorded
+  std::optional<JournalError> unrecorded;  // the card's outcome could not be recorded, or waits to be
+  std::size_t rowsSentLater = 0;           // rows that waited, taken by their journal meanwhile
 };
 
 // Writes the requested identity to the card on the reader. The write is

@@ -31,4 +31,10 @@ void CardJournals::Append(const CardEvent& event) {
   if (firstFailure) throw *firstFailure;
 }
 
+std::size_t CardJournals::TakeRowsSentLater() {
+  std::size_t rows = 0;
+  for (const auto& journal : journals_) rows += journal->TakeRowsSentLater();
+  return rows;
+}
+
 }  // namespace tarnix

@@ -22,6 +22,7 @@ class CardJournals : public CardJournal {
   void Append(const CardEvent& event) override;
   // Each journal's, those added later too.
   void SetWhileWaiting(WhileWaiting whileWaiting) override;
+  std::size_t TakeRowsSentLater() override;
 
  private:
   std::vector<std::unique_ptr<CardJournal>> journals_;

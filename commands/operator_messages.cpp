@@ -94,6 +94,14 @@ std::string WrittenButNotBeeped(bool advancing) {
                    : "The card was written and holds the number shown, but the reader did not beep. ";
 }
 
+// The outcomes that waited on this computer have reached the register.
+OperatorMessage OutcomesSent(std::size_t outcomes) {
+  return {MessageKind::Information,
+          outcomes == 1 ? "The outcome of a write that waited on this computer has now been sent to the register."
+                        : "The " + std::to_string(outcomes) +
+                              " outcomes of writes that waited on this computer have now been sent to the register."};
+}
+
 }  // namespace
 
 OperatorMessage NumberOutOfRange(const RangeError& error) {
@@ -150,8 +158,13 @@ OperatorMessage CardNotRecorded(const JournalError& error) {
 
 std::string IssuedBefore(const IdentityAlreadyIssued& issued) {
   const IdentityAlreadyIssued::EarlierIssue& earlier = issued.earlier();
+  const std::string locked = earlier.locked ? ", locked" : ", not locked";
+  if (earlier.beingWritten) {
+    return CardText(issued.card()) + " is being written now at " + earlier.computer + " by " + earlier.account +
+           locked + ": that write began on " + earlier.time + " and has no outcome yet. Nothing was written.";
+  }
   std::string text = CardText(issued.card()) + " was issued before: on " + earlier.time + " at " + earlier.computer +
-                     " by " + earlier.account + (earlier.locked ? ", locked" : ", not locked") + ".";
+                     " by " + earlier.account + locked + ".";
   if (!earlier.written) text += " Whether that card was written was never recorded.";
   return text + " Nothing was written.";
 }
@@ -186,6 +199,7 @@ std::vector<OperatorMessage> MessagesAfter(const CardReading& reading) {
     messages.push_back({MessageKind::Warning, "The card was read, but " + JournalName(*reading.unrecorded) +
                                                   " could not record it: " + reading.unrecorded->why() + "."});
   }
+  if (reading.rowsSentLater > 0) messages.push_back(OutcomesSent(reading.rowsSentLater));
   return messages;
 }
 
@@ -199,13 +213,18 @@ std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing) {
         [&](const ReaderStatusError& error) { return CardWrittenNumberNotAdvanced(error, writing.advancing); }));
   }
   if (writing.unrecorded) {
+    const JournalError& unrecorded = *writing.unrecorded;
     const bool written = writing.outcome != CardOutcome::Refused;
-    messages.push_back(
-        {MessageKind::Error, "The card " + CardText(writing.card) + (written ? " was written" : " was not written") +
-                                 ", but " + JournalName(*writing.unrecorded) + " could not record that: " +
-                                 writing.unrecorded->why() + ". Its row saying the write was started stands for "
-                                                             "it."});
+    const std::string text = "The card " + CardText(writing.card) + (written ? " was written" : " was not written") +
+                             ", but " + JournalName(unrecorded) + " could not record that: " + unrecorded.why() + ".";
+    if (unrecorded.sentLater()) {
+      messages.push_back({MessageKind::Warning, text + " The outcome waits on this computer and will be sent to the "
+                                                       "register when it can be reached."});
+    } else {
+      messages.push_back({MessageKind::Error, text + " Its row saying the write was started stands for it."});
+    }
   }
+  if (writing.rowsSentLater > 0) messages.push_back(OutcomesSent(writing.rowsSentLater));
   return messages;
 }
 

@@ -16,9 +16,10 @@ struct CardReading;
 struct CardWriting;
 
 enum class MessageKind {
-  Warning,  // the operator can put it right: a number out of range, a card not written
-  Error,    // the reader cannot be used as it is, or a card is not recorded
-  Question, // the operator decides: yes or no, no by default
+  Warning,      // the operator can put it right: a number out of range, a card not written
+  Error,        // the reader cannot be used as it is, or a card is not recorded
+  Question,     // the operator decides: yes or no, no by default
+  Information,  // nothing to do: what waited has gone where it should
 };
 
 // Everything the program ever tells the operator is made here, whole, in the
@@ -53,7 +54,8 @@ OperatorMessage CardNotRecorded(const JournalError& error);
 OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued);
 // What every front end says of such an identity before it asks, or tells how
 // to issue it again: "WG26 005,00258 was issued before: on ... at ... by
-// ..., locked. Nothing was written."
+// ..., locked. Nothing was written.", or that it is being written now at
+// another desk.
 std::string IssuedBefore(const IdentityAlreadyIssued& issued);
 
 // The operator asked to open the card record before any card was read or
@@ -69,8 +71,8 @@ OperatorMessage CardRecordNotOpened(const std::string& where, const std::string&
 OperatorMessage SetupNotUnderstood(const std::exception& error);
 
 // What the operator must hear after a command that went through: a card not
-// written, a failed beep, a row that could not be recorded. None when all
-// went well.
+// written, a failed beep, a row that could not be recorded or waits to be
+// sent, rows that waited and have gone. None when all went well.
 std::vector<OperatorMessage> MessagesAfter(const CardReading& reading);
 std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing);
 

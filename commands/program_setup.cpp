@@ -5,6 +5,7 @@
 
 #include "desk.h"
 #include "shared_register.h"
+#include "waiting_rows.h"
 
 #include "settings_file.h"
 
@@ -25,7 +26,11 @@ ProgramSetup::ProgramSetup(const ProgramOptions& options, ReaderLibraryLocation 
   record_ = record.get();
   journals_.Add(std::move(record));
   // After the card record: nothing is claimed that the record does not hold.
-  if (options.registerConnection) journals_.Add(std::make_unique<SharedRegister>(*options.registerConnection));
+  // What the register does not take waits beside the record.
+  if (options.registerConnection) {
+    journals_.Add(std::make_unique<SharedRegister>(*options.registerConnection,
+                                                   [record = record_] { return WaitingRowsPath(record->path()); }));
+  }
   const Desk names = ThisDesk();
   desk_.computer = names.computer;
   desk_.account = names.account;

@@ -1,5 +1,6 @@
 #include "local_time.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -80,6 +81,31 @@ std::string LocalMinuteText(std::chrono::system_clock::time_point time) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d.%02d", clock.year, clock.month, clock.day, clock.hour,
                 clock.minute);
   return text;
+}
+
+std::optional<std::chrono::system_clock::time_point> TimeOfText(std::string_view text) {
+  // "2026-12-12T23:44:22+01:00": each number's place and digits.
+  constexpr std::string_view kForm = "0000-00-00T00:00:00+00:00";
+  if (text.size() != kForm.size()) return std::nullopt;
+  for (std::size_t at = 0; at < kForm.size(); ++at) {
+    const bool digit = text[at] >= '0' && text[at] <= '9';
+    const bool fits = kForm[at] == '0'   ? digit
+                      : kForm[at] == '+' ? text[at] == '+' || text[at] == '-'
+                                         : text[at] == kForm[at];
+    if (!fits) return std::nullopt;
+  }
+  const auto number = [text](std::size_t at, std::size_t digits) {
+    int value = 0;
+    std::from_chars(text.data() + at, text.data() + at + digits, value);
+    return value;
+  };
+  using namespace std::chrono;
+  const year_month_day day{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
+                           std::chrono::day{static_cast<unsigned>(number(8, 2))}};
+  if (!day.ok()) return std::nullopt;
+  const minutes offset = hours{number(20, 2)} + minutes{number(23, 2)};
+  return sys_days{day} + hours{number(11, 2)} + minutes{number(14, 2)} + seconds{number(17, 2)} -
+         (text[19] == '+' ? offset : -offset);
 }
 
 }  // namespace tarnix

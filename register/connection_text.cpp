@@ -85,6 +85,21 @@ std::vector<std::string> ConnectionSecrets(std::string_view connection) {
   return secrets;
 }
 
+std::string WithAttributes(std::string_view connection,
+                           const std::vector<std::pair<std::string_view, std::string>>& attributes) {
+  std::string text;
+  for (const Attribute& attribute : Attributes(connection)) {
+    const bool replaced = std::any_of(attributes.begin(), attributes.end(), [&](const auto& added) {
+      return std::equal(added.first.begin(), added.first.end(), attribute.keyword.begin(), attribute.keyword.end(),
+                        [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    });
+    if (replaced) continue;
+    text += std::string(attribute.text) + ";";
+  }
+  for (const auto& [keyword, value] : attributes) text += std::string(keyword) + "=" + value + ";";
+  return text;
+}
+
 std::string WithoutSecrets(std::string text, const std::vector<std::string>& secrets) {
   for (const std::string& secret : secrets) {
     for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3)) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarnix {
@@ -19,6 +20,12 @@ std::string RegisterName(std::string_view connection);
 
 // The values of those attributes, to be kept out of what the driver says.
 std::vector<std::string> ConnectionSecrets(std::string_view connection);
+
+// The connection string with these attributes at its end, in place of any
+// of the same keywords it had: a driver may take a keyword's first
+// occurrence or its last.
+std::string WithAttributes(std::string_view connection,
+                           const std::vector<std::pair<std::string_view, std::string>>& attributes);
 
 // text with every occurrence of each secret replaced by "***".
 std::string WithoutSecrets(std::string text, const std::vector<std::string>& secrets);

@@ -17,6 +17,9 @@ class IdentityAlreadyIssued : public std::runtime_error {
     std::string account;
     bool locked = false;
     bool written = true;  // false where its outcome was never recorded
+    // Its outcome not recorded yet, and its write started so lately that it
+    // is still going on.
+    bool beingWritten = false;
   };
 
   IdentityAlreadyIssued(CardFields card, EarlierIssue earlier);

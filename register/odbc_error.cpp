@@ -15,13 +15,14 @@ struct KnownState {
 };
 
 // ODBC's own states, and PostgreSQL's where its driver passes the server's
-// on (57014, 42P01, 23505). psqlODBC reports every failed connect as 08001, a
+// on (57014, 57P01, 42P01, 23505). psqlODBC reports every failed connect as 08001, a
 // refused password included; a driver that tells a refused login apart
 // says 28000.
-constexpr std::array<KnownState, 12> kKnownStates = {{
+constexpr std::array<KnownState, 13> kKnownStates = {{
     {"08", OdbcProblem::ServerUnreachable},     // connection exception
     {"HYT0", OdbcProblem::ServerUnreachable},   // timeout expired, connection timeout expired
     {"57014", OdbcProblem::ServerUnreachable},  // the server cancelled the statement at its timeout
+    {"57P0", OdbcProblem::ServerUnreachable},   // the server was shut down or restarted
     {"28", OdbcProblem::LoginRefused},          // the login was refused (class 28)
     {"42S02", OdbcProblem::TablesMissing},      // base table or view not found
     {"42P01", OdbcProblem::TablesMissing},      // undefined table

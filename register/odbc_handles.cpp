@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "odbc_error.h"
+#include "server_engines.h"
 #include "shared_library.h"
 #include "unicode_text.h"
 
@@ -84,13 +86,6 @@ const DriverManager& Odbc() {
   return loaded;
 }
 
-// How long a connect may wait for the server: a register that does not
-// answer must not hold the operator for long before the card is refused.
-constexpr SQLULEN kLoginTimeoutSeconds = 10;
-// How long one statement may wait, for a lock another desk holds or for a
-// server that does not answer, before the write is refused rather than the
-// operator kept waiting. psqlODBC has the server cancel it.
-constexpr SQLULEN kQueryTimeoutSeconds = 10;
 // Enough for any driver's diagnostic; a longer one is read again whole.
 constexpr SQLSMALLINT kDiagnosticCharacters = 1024;
 // Texts are read from a result in parts of this many characters.
@@ -144,6 +139,21 @@ void Check(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle, const cha
   if (!SQL_SUCCEEDED(result)) Fail(handleType, handle, call);
 }
 
+// What is left before the deadline, in the whole seconds ODBC's timeouts
+// take, rounded up: 0 would mean no limit at all. Throws once it has
+// passed, as the server had not answered in time.
+SQLULEN SecondsLeft(RegisterDeadline deadline, const char* call) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) {
+    throw OdbcError(
+        OdbcProblem::ServerUnreachable,
+        {{"", 0,
+          "no answer within the register's time limit of " + std::to_string(kRegisterTimeLimit.count()) + " seconds"}},
+        call);
+  }
+  return static_cast<SQLULEN>(std::chrono::ceil<std::chrono::seconds>(left).count());
+}
+
 }  // namespace
 
 OdbcEnvironment::OdbcEnvironment() {
@@ -180,16 +190,21 @@ std::vector<std::string> OdbcEnvironment::Drivers() const {
   return drivers;
 }
 
-OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_view connectionString) {
+OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_view connectionString,
+                               RegisterDeadline deadline)
+    : deadline_(deadline) {
+  const SQLULEN seconds = SecondsLeft(deadline, "SQLDriverConnect");
   SQLHDBC connection = SQL_NULL_HDBC;
   Check(Odbc().SQLAllocHandle(SQL_HANDLE_DBC, environment.handle(), &connection), SQL_HANDLE_ENV, environment.handle(),
         "SQLAllocHandle");
   handle_ = connection;
-  // The copy that holds the password is wiped as soon as it has been used.
-  std::vector<SQLWCHAR> text = WideText(connectionString);
+  // The copies that hold the password are wiped as soon as they have been
+  // used.
+  std::string limited = WithTimeLimit(connectionString, static_cast<std::int64_t>(seconds));
+  std::vector<SQLWCHAR> text = WideText(limited);
+  std::fill(limited.begin(), limited.end(), '\0');
   try {
-    Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_LOGIN_TIMEOUT, AttributeValue(kLoginTimeoutSeconds),
-                              SQL_IS_UINTEGER);
+    Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_LOGIN_TIMEOUT, AttributeValue(seconds), SQL_IS_UINTEGER);
     const SQLRETURN result =
         Odbc().SQLDriverConnectW(connection, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     std::fill(text.begin(), text.end(), SQLWCHAR{0});
@@ -202,6 +217,7 @@ OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_v
     Check(
         Odbc().SQLSetConnectAttrW(connection, SQL_ATTR_AUTOCOMMIT, AttributeValue(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
         SQL_HANDLE_DBC, connection, "SQLSetConnectAttr");
+    engine_ = ServerEngineNamed(ServerName());
   } catch (...) {
     std::fill(text.begin(), text.end(), SQLWCHAR{0});
     if (connected_) Odbc().SQLDisconnect(connection);
@@ -236,23 +252,41 @@ std::string OdbcConnection::Info(std::uint16_t infoType) const {
   return NarrowText(text.data(), characters);
 }
 
+std::string OdbcConnection::TimeLimitToSend(std::int64_t seconds) {
+  std::string statement = TimeLimitStatement(engine_, seconds);
+  if (statement.empty() || seconds == timeLimitSent_) return {};
+  timeLimitSent_ = seconds;
+  return statement;
+}
+
 std::string OdbcConnection::DriverName() const { return Info(SQL_DRIVER_NAME); }
 std::string OdbcConnection::DriverVersion() const { return Info(SQL_DRIVER_VER); }
 std::string OdbcConnection::ServerName() const { return Info(SQL_DBMS_NAME); }
 std::string OdbcConnection::ServerVersion() const { return Info(SQL_DBMS_VER); }
 
-OdbcStatement::OdbcStatement(const OdbcConnection& connection) {
+OdbcStatement::OdbcStatement(OdbcConnection& connection) : connection_(connection) {
   SQLHSTMT statement = SQL_NULL_HSTMT;
   Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &statement), SQL_HANDLE_DBC, connection.handle(),
         "SQLAllocHandle");
   handle_ = statement;
-  // A driver without timeouts says so and runs without one.
-  Odbc().SQLSetStmtAttrW(statement, SQL_ATTR_QUERY_TIMEOUT, AttributeValue(kQueryTimeoutSeconds), SQL_IS_UINTEGER);
 }
 
 OdbcStatement::~OdbcStatement() { Odbc().SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
 
 void OdbcStatement::Execute(std::string_view sql, std::span<const SqlValue> values) {
+  const SQLULEN seconds = SecondsLeft(connection_.deadline(), "SQLExecDirect");
+  if (seconds != queryTimeout_) {
+    // A driver without timeouts says so and runs without one.
+    Odbc().SQLSetStmtAttrW(handle_, SQL_ATTR_QUERY_TIMEOUT, AttributeValue(seconds), SQL_IS_UINTEGER);
+    queryTimeout_ = seconds;
+  }
+  if (const std::string limit = connection_.TimeLimitToSend(static_cast<std::int64_t>(seconds)); !limit.empty()) {
+    Run(limit, {});
+  }
+  Run(sql, values);
+}
+
+void OdbcStatement::Run(std::string_view sql, std::span<const SqlValue> values) {
   Odbc().SQLFreeStmt(handle_, SQL_CLOSE);
   Odbc().SQLFreeStmt(handle_, SQL_RESET_PARAMS);
   // What each marker is bound to, in place until the statement has run.

@@ -8,12 +8,18 @@
 #include <variant>
 #include <vector>
 
+#include "time_limit.h"
+
 namespace tarnix {
 
 // The ODBC handles, each freed by its destructor. Every call goes through
 // the wide functions, so texts cross in UTF-16 and are UTF-8 on this side.
 // Each failure throws OdbcError. The ODBC headers stay in the source file:
 // on Windows they bring in the whole of windows.h.
+//
+// A connection has a deadline, the end of the command it serves: its login
+// and each statement are given what is left of it, and none is begun once
+// it has passed.
 
 // A value bound to a parameter marker: a whole number, or none for NULL; or
 // a text. No value is ever written into the SQL itself.
@@ -35,11 +41,13 @@ class OdbcEnvironment {
   void* handle_ = nullptr;
 };
 
+struct ServerEngine;
+
 class OdbcConnection {
  public:
   // Connects without ever prompting, then turns autocommit off: nothing is
   // held until Commit.
-  OdbcConnection(const OdbcEnvironment& environment, std::string_view connectionString);
+  OdbcConnection(const OdbcEnvironment& environment, std::string_view connectionString, RegisterDeadline deadline);
   // Rolls back what was not committed and disconnects.
   ~OdbcConnection();
   OdbcConnection(const OdbcConnection&) = delete;
@@ -47,6 +55,16 @@ class OdbcConnection {
 
   void Commit();
   void Rollback();
+
+  // The end of the next command, for a connection kept for it.
+  void SetDeadline(RegisterDeadline deadline) { deadline_ = deadline; }
+  RegisterDeadline deadline() const { return deadline_; }
+  // The server's settings of its own; none for a server without any.
+  const ServerEngine* engine() const { return engine_; }
+  // What bounds the statements that follow to these seconds on this
+  // server, where what was sent before does not; empty where nothing need
+  // be sent. Counted as sent: a statement that fails ends the connection.
+  std::string TimeLimitToSend(std::int64_t seconds);
 
   // What SQLGetInfo says of the driver and the server.
   std::string DriverName() const;     // "psqlodbcw.so", "SQLSRV32.DLL"
@@ -61,17 +79,21 @@ class OdbcConnection {
 
   void* handle_ = nullptr;
   bool connected_ = false;
+  RegisterDeadline deadline_;
+  const ServerEngine* engine_ = nullptr;
+  std::int64_t timeLimitSent_ = 0;  // the seconds of the last, 0 for none
 };
 
 class OdbcStatement {
  public:
-  explicit OdbcStatement(const OdbcConnection& connection);
+  explicit OdbcStatement(OdbcConnection& connection);
   ~OdbcStatement();
   OdbcStatement(const OdbcStatement&) = delete;
   OdbcStatement& operator=(const OdbcStatement&) = delete;
 
-  // Runs sql with its parameter markers (?) bound to values, in order. A
-  // result that follows is read with Fetch.
+  // Runs sql with its parameter markers (?) bound to values, in order, in
+  // the time left before the connection's deadline. A result that follows
+  // is read with Fetch.
   void Execute(std::string_view sql, std::span<const SqlValue> values = {});
   void Execute(std::string_view sql, std::initializer_list<SqlValue> values) {
     Execute(sql, std::span<const SqlValue>(values.begin(), values.size()));
@@ -84,7 +106,11 @@ class OdbcStatement {
   std::optional<std::string> TextAt(int column);
 
  private:
+  void Run(std::string_view sql, std::span<const SqlValue> values);
+
+  OdbcConnection& connection_;
   void* handle_ = nullptr;
+  std::uint64_t queryTimeout_ = 0;  // the seconds last set; 0 for none
 };
 
 }  // namespace tarnix

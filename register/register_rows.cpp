@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "local_time.h"
 
@@ -21,6 +22,13 @@ bool OutcomeIn(std::string_view word, const std::array<CardOutcome, N>& outcomes
 
 bool IsWrite(CardCommand command) { return command == CardCommand::Write || command == CardCommand::Reissue; }
 
+// One claim as its rows describe it.
+struct ClaimStanding {
+  bool written = false;
+  bool notWritten = false;
+  const ClaimEventRow* started = nullptr;
+};
+
 }  // namespace
 
 ClaimKey ClaimKeyOf(const CardFields& card) {
@@ -33,16 +41,14 @@ std::vector<SqlValue> ClaimValues(const ClaimKey& key, std::int64_t attempt) {
 
 std::vector<SqlValue> LastAttemptValues(const ClaimKey& key) { return {key.format, key.facility, key.number}; }
 
-std::vector<SqlValue> ClaimEventsValues(const ClaimKey& key, std::int64_t attempt) {
-  return {key.format, key.number, key.facility, attempt};
-}
+std::vector<SqlValue> IdentityClaimEventsValues(const ClaimKey& key) { return {key.format, key.number, key.facility}; }
 
-std::vector<SqlValue> EventValues(const CardEvent& event, std::optional<std::int64_t> attempt) {
+std::vector<SqlValue> EventValues(std::string_view time, const CardEvent& event, std::optional<std::int64_t> attempt) {
   const std::optional<CardFields>& card = event.card;
   std::optional<std::int64_t> locked;
   if (event.lock) locked = *event.lock ? 1 : 0;
   return {
-      LocalTimeText(event.time),
+      std::string(time),
       event.computer,
       event.account,
       std::string(CommandWord(event.command)),
@@ -56,24 +62,46 @@ std::vector<SqlValue> EventValues(const CardEvent& event, std::optional<std::int
   };
 }
 
-ClaimStanding StandingOf(const std::vector<ClaimEventRow>& rows) {
-  ClaimStanding standing;
-  standing.issue.written = false;
-  bool notWritten = false;
+std::vector<SqlValue> EventCountValues(std::string_view time, const CardEvent& event,
+                                       std::optional<std::int64_t> attempt) {
+  const ClaimKey key = ClaimKeyOf(event.card.value_or(CardFields{}));
+  return {key.format,        key.number,     key.facility, attempt.value_or(0), std::string(OutcomeWord(event.outcome)),
+          std::string(time), event.computer, event.account};
+}
+
+std::optional<IdentityAlreadyIssued::EarlierIssue> HoldingClaim(const std::vector<ClaimEventRow>& rows,
+                                                                std::chrono::system_clock::time_point now) {
+  std::map<std::int64_t, ClaimStanding> claims;
   for (const ClaimEventRow& row : rows) {
+    ClaimStanding& claim = claims[row.attempt];
     if (row.outcome == OutcomeWord(CardOutcome::Started)) {
-      standing.issue.time = row.time;
-      standing.issue.computer = row.computer;
-      standing.issue.account = row.account;
-      standing.issue.locked = row.locked.value_or(0) != 0;
+      claim.started = &row;
     } else if (OutcomeIn(row.outcome, kWritten)) {
-      standing.issue.written = true;
+      claim.written = true;
     } else if (OutcomeIn(row.outcome, kNotWritten)) {
-      notWritten = true;
+      claim.notWritten = true;
     }
   }
-  standing.holdsIdentity = standing.issue.written || !notWritten;
-  return standing;
+  // The latest first: the one the operator is asked about.
+  for (auto claim = claims.rbegin(); claim != claims.rend(); ++claim) {
+    const ClaimStanding& standing = claim->second;
+    if (!standing.written && standing.notWritten) continue;
+    IdentityAlreadyIssued::EarlierIssue issue;
+    issue.written = standing.written;
+    if (standing.started != nullptr) {
+      const ClaimEventRow& started = *standing.started;
+      issue.time = started.time;
+      issue.computer = started.computer;
+      issue.account = started.account;
+      issue.locked = started.locked.value_or(0) != 0;
+      // Either desk's clock may be ahead of the other's.
+      const std::optional<std::chrono::system_clock::time_point> startedAt = TimeOfText(started.time);
+      issue.beingWritten = !standing.written && startedAt && *startedAt - now < kWriteUnderWayFor &&
+                           now - *startedAt < kWriteUnderWayFor;
+    }
+    return issue;
+  }
+  return std::nullopt;
 }
 
 bool IsWriteOutcome(const CardEvent& event) { return IsWrite(event.command) && event.outcome != CardOutcome::Started; }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "card_journal.h"
@@ -25,17 +27,24 @@ struct ClaimKey {
 
 ClaimKey ClaimKeyOf(const CardFields& card);
 
-// The values of kInsertClaim and of kLastAttempt's markers.
+// The values of kInsertClaim, and of kLastAttempt's and kIdentityClaimEvents'
+// markers.
 std::vector<SqlValue> ClaimValues(const ClaimKey& key, std::int64_t attempt);
 std::vector<SqlValue> LastAttemptValues(const ClaimKey& key);
-std::vector<SqlValue> ClaimEventsValues(const ClaimKey& key, std::int64_t attempt);
+std::vector<SqlValue> IdentityClaimEventsValues(const ClaimKey& key);
 
-// The values of kInsertEvent: the event as the card record has it, and the
-// attempt of the claim it belongs to, if any.
-std::vector<SqlValue> EventValues(const CardEvent& event, std::optional<std::int64_t> attempt);
+// The values of kInsertEvent: the event as the card record has it, its time
+// as the record's text (which names the desk's offset), and the attempt of
+// the claim it belongs to, if any.
+std::vector<SqlValue> EventValues(std::string_view time, const CardEvent& event, std::optional<std::int64_t> attempt);
 
-// A row of kClaimEvents.
+// The values of kEventCount: the same row of a write, as a desk recorded it.
+std::vector<SqlValue> EventCountValues(std::string_view time, const CardEvent& event,
+                                       std::optional<std::int64_t> attempt);
+
+// A row of kIdentityClaimEvents.
 struct ClaimEventRow {
+  std::int64_t attempt = 0;
   std::string time;
   std::string computer;
   std::string account;
@@ -43,15 +52,16 @@ struct ClaimEventRow {
   std::string outcome;
 };
 
-// Whether a claim keeps its identity issued, and how to describe it.
-struct ClaimStanding {
-  bool holdsIdentity = true;
-  IdentityAlreadyIssued::EarlierIssue issue;
-};
+// How long after its started row a write without an outcome is taken to be
+// still going on at its desk, by this desk's clock.
+inline constexpr std::chrono::minutes kWriteUnderWayFor{1};
 
-// From the rows of an identity's latest claim: it holds the identity unless
-// an outcome says the card was not written and none says it was.
-ClaimStanding StandingOf(const std::vector<ClaimEventRow>& rows);
+// The latest claim of an identity that may have a card behind it, from the
+// rows of all its claims: one whose outcome says the card was written, or
+// that has no outcome saying it was not. None where every claim's own
+// outcome says no card was written. now: this desk's clock.
+std::optional<IdentityAlreadyIssued::EarlierIssue> HoldingClaim(const std::vector<ClaimEventRow>& rows,
+                                                                std::chrono::system_clock::time_point now);
 
 // Whether an event is the outcome of a write, to be tied to its claim.
 bool IsWriteOutcome(const CardEvent& event);

@@ -5,6 +5,7 @@
 
 #include "card_journal.h"
 #include "connection_text.h"
+#include "local_time.h"
 #include "odbc_error.h"
 #include "odbc_handles.h"
 #include "register_messages.h"
@@ -43,16 +44,18 @@ CardEvent ProbeEvent() {
   return event;
 }
 
-// A claim and its started row, inserted as Append inserts them, and rolled
-// back.
+// A claim and its started row, looked up and inserted as Append does, and
+// rolled back.
 void TryClaim(OdbcConnection& connection) {
   OdbcStatement statement(connection);
   const CardEvent event = ProbeEvent();
   const ClaimKey key = ClaimKeyOf(*event.card);
   statement.Execute(kLastAttempt, LastAttemptValues(key));
-  statement.Execute(kClaimEvents, ClaimEventsValues(key, 0));
+  statement.Execute(kIdentityClaimEvents, IdentityClaimEventsValues(key));
   statement.Execute(kInsertClaim, ClaimValues(key, 0));
-  statement.Execute(kInsertEvent, EventValues(event, 0));
+  const std::string time = LocalTimeText(event.time);
+  statement.Execute(kEventCount, EventCountValues(time, event, 0));
+  statement.Execute(kInsertEvent, EventValues(time, event, 0));
   connection.Rollback();
 }
 
@@ -85,7 +88,7 @@ RegisterInit InitRegister(std::string_view connection) {
   const std::string connectionString = ConnectionString(connection);
   try {
     const OdbcEnvironment environment;
-    OdbcConnection session(environment, connectionString);
+    OdbcConnection session(environment, connectionString, std::chrono::steady_clock::now() + kRegisterTimeLimit);
     for (const RegisterTable& table : kRegisterTables) {
       if (TablePresent(session, table)) {
         result.tablesFound.emplace_back(table.name);
@@ -110,7 +113,7 @@ RegisterCheck CheckRegister(std::string_view connection) {
   try {
     environment = std::make_unique<OdbcEnvironment>();
     result.installedDrivers = environment->Drivers();
-    OdbcConnection session(*environment, connectionString);
+    OdbcConnection session(*environment, connectionString, std::chrono::steady_clock::now() + kRegisterTimeLimit);
     result.reachable = true;
     result.driver = WithVersion(session.DriverName(), session.DriverVersion());
     result.server = WithVersion(session.ServerName(), session.ServerVersion());

@@ -70,11 +70,19 @@ inline constexpr std::array<RegisterTable, 2> kRegisterTables = {{
 inline constexpr std::string_view kLastAttempt =
     "SELECT MAX(attempt) FROM tarnix_claim WHERE card_format = ? AND facility = ? AND card_number = ?";
 
-// The rows of one claim, its started row and its outcome: card_format,
-// card_number, facility (0 for none), attempt.
-inline constexpr std::string_view kClaimEvents =
-    "SELECT event_time, computer, account, locked, outcome FROM tarnix_event "
-    "WHERE card_format = ? AND card_number = ? AND COALESCE(facility, 0) = ? AND attempt = ?";
+// The rows of every claim of an identity, their started rows and outcomes:
+// card_format, card_number, facility (0 for none).
+inline constexpr std::string_view kIdentityClaimEvents =
+    "SELECT attempt, event_time, computer, account, locked, outcome FROM tarnix_event "
+    "WHERE card_format = ? AND card_number = ? AND COALESCE(facility, 0) = ? AND attempt IS NOT NULL";
+
+// How many rows of a write the register holds as a desk recorded one:
+// card_format, card_number, facility (0 for none), attempt (0 for none),
+// outcome, event_time, computer, account. For a started row, whether the
+// claim made with it was committed; for an outcome, whether it was taken.
+inline constexpr std::string_view kEventCount =
+    "SELECT COUNT(*) FROM tarnix_event WHERE card_format = ? AND card_number = ? AND COALESCE(facility, 0) = ? "
+    "AND COALESCE(attempt, 0) = ? AND outcome = ? AND event_time = ? AND computer = ? AND account = ?";
 
 inline constexpr std::string_view kInsertClaim =
     "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt) VALUES (?, ?, ?, ?)";

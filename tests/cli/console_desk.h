@@ -70,15 +70,17 @@ class ConsoleDesk {
   ProgramRun Run(std::vector<std::string> arguments, const std::string& input = "") const {
     return Start(std::move(arguments), input)->Wait();
   }
-  // The same, left running.
-  std::unique_ptr<StartedProgram> Start(std::vector<std::string> arguments, const std::string& input = "") const {
+  // The same, left running; typedLater (Linux only): more input is typed
+  // into it as it runs.
+  std::unique_ptr<StartedProgram> Start(std::vector<std::string> arguments, const std::string& input = "",
+                                        bool typedLater = false) const {
     arguments.push_back("--record");
     arguments.push_back(RecordPath().string());
     Environment environment = {{kCardFileVariable, CardFile().string()},
                                {kCallsFileVariable, CallsFile().string()},
                                {kStatusesVariable, statuses_}};
     environment.insert(environment.end(), variables_.begin(), variables_.end());
-    return std::make_unique<StartedProgram>(Program(), arguments, input, environment, folder_.path());
+    return std::make_unique<StartedProgram>(Program(), arguments, input, environment, folder_.path(), typedLater);
   }
 
   // The entry points called so far, by name.

@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_desk.h"
 #include "exit_code.h"
 #include "test_server.h"
+#include "time_limit.h"
+
+#if !defined(_WIN32)
+#include "loopback_server.h"
+#include "record_files.h"
+#endif
 
 namespace tarnix {
 namespace {
@@ -61,6 +69,101 @@ TEST(ConsoleProgramWithRegister, SetsItUpClaimsEachCardAndRefusesOneIssuedBefore
             "write not written, already issued\nwrite started\nwrite written\n");
 #endif
 }
+
+#if !defined(_WIN32)
+// Waits, for a minute at most, until the query on the tests' database gives
+// the text.
+void AwaitRegister(const std::string& sql, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (TestServer::Query(TEST_DATABASE, sql) != text && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(TestServer::Query(TEST_DATABASE, sql), text);
+}
+
+std::string RowsOf(std::uint64_t number) {
+  return TestServer::Query(TEST_DATABASE, "SELECT attempt, outcome FROM tarnix_event WHERE card_number = " +
+                                              std::to_string(number) + " ORDER BY attempt, outcome");
+}
+
+// A server restarted between two cards of a run, as every restart,
+// failover or idle connection dropped by a firewall does to a desk that
+// keeps its connection: the next card is written, with its claim.
+TEST(ConsoleProgramWithRegister, TheNextCardOfARunIsWrittenAfterTheServerRestarted) {
+  ConsoleDesk desk;
+  desk.LayCard(kWg26);
+  const auto run = desk.Start({"issue", "WG26", "5", "--first", "300", "--count", "2", "--register",
+                               TestServer::Get().OwnerConnection(TEST_DATABASE)},
+                              "\n", true);
+  AwaitRegister("SELECT COUNT(*) FROM tarnix_event WHERE card_number = 300 AND outcome = 'written'", "1\n");
+  TestServer::Halt();
+  TestServer::Resume();
+  run->Type("\n");
+  const ProgramRun result = run->Wait();
+
+  EXPECT_EQ(result.exitCode, static_cast<int>(ExitCode::Done)) << result.err;
+  EXPECT_EQ(std::ranges::count(desk.Calls(), "MF_Write"), 2);
+  EXPECT_EQ(RowsOf(301), "1|started\n1|written\n");
+}
+
+// The server stopped while the card was being written: the card holds its
+// number, and its outcome waits beside the card record until the next
+// command reaches the register, which then holds it once.
+TEST(ConsoleProgramWithRegister, AnOutcomeTheServerMissedIsSentByTheNextCommand) {
+  ConsoleDesk desk;
+  desk.LayCard(kWg26);
+  desk.SetVariable(kWriteSecondsVariable, "3");
+  const std::vector<std::string> registerOption = {"--register", TestServer::Get().OwnerConnection(TEST_DATABASE)};
+  std::vector<std::string> write = {"write", "WG26", "5", "500"};
+  write.insert(write.end(), registerOption.begin(), registerOption.end());
+  const auto writing = desk.Start(write);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (desk.Calls().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  TestServer::Halt();
+  const ProgramRun written = writing->Wait();
+  TestServer::Resume();
+  const std::filesystem::path waiting = desk.Folder() / "card-record.waiting-for-register.csv";
+  const std::string kept = FileBytes(waiting);
+  std::vector<std::string> read = {"read"};
+  read.insert(read.end(), registerOption.begin(), registerOption.end());
+  desk.SetVariable(kWriteSecondsVariable, "0");
+  const ProgramRun sent = desk.Run(read);
+
+  EXPECT_EQ(written.exitCode, static_cast<int>(ExitCode::WrittenWithFault)) << written.err;
+  EXPECT_NE(written.err.find("The card WG26 005,00500 was written, but the register "), std::string::npos)
+      << written.err;
+  EXPECT_NE(written.err.find("The outcome waits on this computer and will be sent to the register when it can be "
+                             "reached."),
+            std::string::npos)
+      << written.err;
+  EXPECT_NE(kept.find(",write,WG26,5,500,no,written,,1,"), std::string::npos) << kept;
+  EXPECT_EQ(sent.exitCode, static_cast<int>(ExitCode::Done)) << sent.err;
+  EXPECT_EQ(sent.err, "The outcome of a write that waited on this computer has now been sent to the register.\n");
+  EXPECT_EQ(FileBytes(waiting), "");
+  EXPECT_EQ(RowsOf(500), "1|started\n1|written\n|read\n");
+}
+
+// A server that takes the connection and never answers: the write is given
+// up within the register's time limit, logging in once, and nothing is
+// written.
+TEST(ConsoleProgramWithRegister, AServerThatNeverAnswersIsGivenUpWithinTheLimit) {
+  const LoopbackListener silent;
+  ConsoleDesk desk;
+  desk.LayCard(kWg26);
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramRun result = desk.Run(
+      {"write", "WG26", "5", "600", "--register", TestServer::Get().OwnerConnection(TEST_DATABASE, silent.Port())});
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(result.exitCode, static_cast<int>(ExitCode::RegisterUnavailable)) << result.err;
+  EXPECT_NE(result.err.find("did not answer in time"), std::string::npos) << result.err;
+  EXPECT_EQ(std::ranges::count(desk.Calls(), "MF_Write"), 0);
+  // Well short of a second login's limit.
+  EXPECT_LT(took, kRegisterTimeLimit + std::chrono::seconds(6));
+}
+#endif
 
 }  // namespace
 }  // namespace tarnix

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 #endif
@@ -141,10 +143,11 @@ inline int Wait(Process process) {
 
 using Process = pid_t;
 
+// typed: a pipe's end to read the input from, in place of the file in.
 inline Process Start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                      const Environment& environment, const std::filesystem::path& folder,
                      const std::filesystem::path& in, const std::filesystem::path& out,
-                     const std::filesystem::path& err) {
+                     const std::filesystem::path& err, int typed = -1) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
   for (const auto& [name, value] : environment) {
@@ -164,7 +167,11 @@ inline Process Start(const std::filesystem::path& program, const std::vector<std
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  if (typed >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, typed, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -195,13 +202,27 @@ inline void Kill(Process process) { kill(process, SIGKILL); }
 // the program has ended.
 class StartedProgram {
  public:
+  // typedLater (Linux only): the input goes through a pipe kept open, and
+  // more is typed with Type; its end comes with Wait.
   StartedProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                 const std::string& input, const Environment& environment, const std::filesystem::path& folder) {
+                 const std::string& input, const Environment& environment, const std::filesystem::path& folder,
+                 [[maybe_unused]] bool typedLater = false) {
     static int runs = 0;
     const std::string number = std::to_string(++runs);
     const std::filesystem::path in = folder / ("stdin-" + number + ".txt");
     out_ = folder / ("stdout-" + number + ".txt");
     err_ = folder / ("stderr-" + number + ".txt");
+#if !defined(_WIN32)
+    if (typedLater) {
+      int ends[2] = {-1, -1};
+      if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+      process_ = program_run::Start(program, arguments, environment, folder, in, out_, err_, ends[0]);
+      close(ends[0]);
+      typing_ = ends[1];
+      Type(input);
+      return;
+    }
+#endif
     std::ofstream(in, std::ios::binary) << input;
     process_ = program_run::Start(program, arguments, environment, folder, in, out_, err_);
   }
@@ -212,8 +233,22 @@ class StartedProgram {
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
 
+#if !defined(_WIN32)
+  // What is typed into it next, for one started with typedLater.
+  void Type(std::string_view text) {
+    while (!text.empty()) {
+      const ssize_t written = write(typing_, text.data(), text.size());
+      if (written <= 0) throw std::runtime_error("the program takes no more input");
+      text.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+#endif
+
   // Returns once it has ended of itself.
   ProgramRun Wait() {
+#if !defined(_WIN32)
+    if (typing_ >= 0) close(std::exchange(typing_, -1));
+#endif
     running_ = false;
     ProgramRun run;
     run.exitCode = program_run::Wait(process_);
@@ -235,6 +270,9 @@ class StartedProgram {
   std::filesystem::path out_;
   std::filesystem::path err_;
   bool running_ = true;
+#if !defined(_WIN32)
+  int typing_ = -1;
+#endif
 };
 
 // Runs the program from the folder and returns once it has ended.

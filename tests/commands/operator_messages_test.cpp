@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "operator_messages.h"
+
+#include "card_commands.h"
 #include "range_error.h"
 #include "reader_library_error.h"
 #include "reader_status_error.h"
@@ -114,6 +116,70 @@ TEST(OperatorMessages, SayWhatHappenedAndWhatToDo) {
     EXPECT_EQ(c.message.kind, c.kind) << c.text;
     EXPECT_EQ(c.message.text, c.text);
   }
+}
+
+// How the refusal of an identity describes the claim that holds it.
+TEST(OperatorMessages, AnIdentityIssuedBeforeIsToldAsItsClaimStands) {
+  const CardFields card{26, 5, 258};
+  IdentityAlreadyIssued::EarlierIssue written{"2026-12-01T09:00:00+01:00", "desk-2", "ben", true, true, false};
+  IdentityAlreadyIssued::EarlierIssue neverRecorded = written;
+  neverRecorded.written = false;
+  neverRecorded.locked = false;
+  IdentityAlreadyIssued::EarlierIssue beingWritten = neverRecorded;
+  beingWritten.beingWritten = true;
+  const struct {
+    IdentityAlreadyIssued::EarlierIssue earlier;
+    std::string text;
+  } cases[] = {
+      {written,
+       "WG26 005,00258 was issued before: on 2026-12-01T09:00:00+01:00 at desk-2 by ben, locked. Nothing was "
+       "written."},
+      {neverRecorded,
+       "WG26 005,00258 was issued before: on 2026-12-01T09:00:00+01:00 at desk-2 by ben, not locked. Whether that "
+       "card was written was never recorded. Nothing was written."},
+      {beingWritten,
+       "WG26 005,00258 is being written now at desk-2 by ben, not locked: that write began on "
+       "2026-12-01T09:00:00+01:00 and has no outcome yet. Nothing was written."},
+  };
+  for (const auto& [earlier, text] : cases) EXPECT_EQ(IssuedBefore(IdentityAlreadyIssued(card, earlier)), text);
+}
+
+// An outcome the register did not take is told once as waiting, and the
+// outcomes that waited once more when they have gone.
+TEST(OperatorMessages, WhatWaitsForTheRegisterIsToldAndAgainWhenItHasGone) {
+  const JournalError unreachable(JournalError::Place::Register, "DSN=cards", "the register's server cannot be reached",
+                                 false);
+  const JournalError kept(JournalError::Place::Register, "DSN=cards", "the register's server cannot be reached", true);
+  CardWriting written;
+  written.outcome = CardOutcome::Written;
+  written.card = {26, 5, 258};
+  CardWriting waiting = written;
+  waiting.unrecorded = kept;
+  CardWriting lost = written;
+  lost.unrecorded = unreachable;
+  CardWriting sent = written;
+  sent.rowsSentLater = 1;
+  CardReading read;
+  read.outcome = CardOutcome::Read;
+  read.rowsSentLater = 3;
+
+  using Messages = std::vector<OperatorMessage>;
+  EXPECT_EQ(MessagesAfter(written), Messages{});
+  EXPECT_EQ(MessagesAfter(waiting),
+            (Messages{{MessageKind::Warning,
+                       "The card WG26 005,00258 was written, but the register DSN=cards could not record that: the "
+                       "register's server cannot be reached. The outcome waits on this computer and will be sent to "
+                       "the register when it can be reached."}}));
+  EXPECT_EQ(MessagesAfter(lost),
+            (Messages{{MessageKind::Error,
+                       "The card WG26 005,00258 was written, but the register DSN=cards could not record that: the "
+                       "register's server cannot be reached. Its row saying the write was started stands for it."}}));
+  EXPECT_EQ(MessagesAfter(sent),
+            (Messages{{MessageKind::Information,
+                       "The outcome of a write that waited on this computer has now been sent to the register."}}));
+  EXPECT_EQ(MessagesAfter(read),
+            (Messages{{MessageKind::Information,
+                       "The 3 outcomes of writes that waited on this computer have now been sent to the register."}}));
 }
 
 }  // namespace

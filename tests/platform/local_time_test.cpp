@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -23,31 +22,6 @@ system_clock::time_point TestTime() {
   return sys_days{year{2026} / December / 12} + hours{22} + minutes{44} + seconds{22};
 }
 
-// The form of the time: digits where this has 0, either sign where it has +.
-constexpr std::string_view kForm = "0000-00-00T00:00:00+00:00";
-
-bool HasForm(std::string_view text) {
-  if (text.size() != kForm.size()) return false;
-  for (std::size_t at = 0; at < kForm.size(); ++at) {
-    const bool fits = kForm[at] == '0'   ? std::isdigit(static_cast<unsigned char>(text[at])) != 0
-                      : kForm[at] == '+' ? text[at] == '+' || text[at] == '-'
-                                         : text[at] == kForm[at];
-    if (!fits) return false;
-  }
-  return true;
-}
-
-// The time a text names: its clock reading less its offset.
-std::optional<system_clock::time_point> TimeNamed(const std::string& text) {
-  if (!HasForm(text)) return std::nullopt;
-  const auto number = [&text](std::size_t at, std::size_t digits) { return std::stoi(text.substr(at, digits)); };
-  using namespace std::chrono;
-  const sys_days day = year{number(0, 4)} / month{static_cast<unsigned>(number(5, 2))} / number(8, 2);
-  const minutes offset = hours{number(20, 2)} + minutes{number(23, 2)};
-  return day + hours{number(11, 2)} + minutes{number(14, 2)} + seconds{number(17, 2)} -
-         (text[19] == '+' ? offset : -offset);
-}
-
 // Whatever zone this computer is in: the form, and a clock reading and
 // offset that together name the very second given, in winter and summer.
 TEST(LocalTimeTest, TextIsTheClockReadingThenWithItsOffset) {
@@ -58,7 +32,7 @@ TEST(LocalTimeTest, TextIsTheClockReadingThenWithItsOffset) {
   };
   for (const system_clock::time_point time : times) {
     const std::string text = LocalTimeText(time);
-    EXPECT_EQ(TimeNamed(text), time) << text;
+    EXPECT_EQ(TimeOfText(text), time) << text;
     // Within a second, the fraction left out.
     EXPECT_EQ(LocalTimeText(time + 999ms), text);
   }
@@ -106,9 +80,17 @@ TEST(LocalTimeTest, OffsetIsTheZonesThenWithItsSignAndMinutes) {
     EXPECT_EQ(LocalMinuteText(time), std::string(iso.substr(0, 10)) + " " + std::string(iso.substr(11, 2)) + "." +
                                          std::string(iso.substr(14, 2)))
         << zone;
+    EXPECT_EQ(TimeOfText(text), time) << text;
   }
 }
 #endif
+
+TEST(LocalTimeTest, TextOfAnotherFormNamesNoTime) {
+  for (const char* text : {"", "2026-12-12T23:44:22", "2026-12-12 23:44:22+01:00", "2026-12-12T23:44:22Z",
+                           "2026-02-30T23:44:22+01:00", "2026-12-12T23:44:2x+01:00", "2026-12-12T23:44:22+01:00 "}) {
+    EXPECT_EQ(TimeOfText(text), std::nullopt) << text;
+  }
+}
 
 }  // namespace
 }  // namespace tarnix

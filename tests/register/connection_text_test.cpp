@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "server_engines.h"
+
 namespace tarnix {
 namespace {
 
@@ -35,6 +37,21 @@ TEST(ConnectionTextTest, NamesTheRegisterWithoutItsSecrets) {
 TEST(ConnectionTextTest, ABareNameIsADataSource) {
   EXPECT_EQ(ConnectionString("TarnixRegister"), "DSN=TarnixRegister");
   EXPECT_EQ(ConnectionString("Driver={PostgreSQL Unicode};Server=db"), "Driver={PostgreSQL Unicode};Server=db");
+}
+
+// What the driver is given: the seconds left at login for every driver that
+// takes its time limits from the connection string, in place of the
+// administrator's own, whatever their spelling; the rest as it was.
+TEST(ConnectionTextTest, TheTimeLimitGoesIntoTheConnectionStringInPlaceOfAnyThere) {
+  const struct {
+    const char* connection;
+    const char* limited;
+  } cases[] = {
+      {"DSN=TarnixRegister", "DSN=TarnixRegister;CONN_TIMEOUT=7;READ_TIMEOUT=7;WRITE_TIMEOUT=7;"},
+      {"Driver={MariaDB Unicode};Server=db;conn_timeout=60;Pwd={a;b};Read_Timeout = 600;",
+       "Driver={MariaDB Unicode};Server=db;Pwd={a;b};CONN_TIMEOUT=7;READ_TIMEOUT=7;WRITE_TIMEOUT=7;"},
+  };
+  for (const auto& [connection, limited] : cases) EXPECT_EQ(WithTimeLimit(connection, 7), limited);
 }
 
 TEST(ConnectionTextTest, TakesEverySecretOutOfADriversWords) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "register_messages.h"
+#include "server_engines.h"
 
 namespace tarnix {
 namespace {
@@ -23,6 +24,7 @@ const StateCase kStateCases[] = {
     {{"01000", "08S01"}, OdbcProblem::ServerUnreachable},
     {{"HYT00"}, OdbcProblem::ServerUnreachable},
     {{"57014"}, OdbcProblem::ServerUnreachable},
+    {{"57P01"}, OdbcProblem::ServerUnreachable},
     {{"28000"}, OdbcProblem::LoginRefused},
     {{"42S02"}, OdbcProblem::TablesMissing},
     {{"42P01"}, OdbcProblem::TablesMissing},
@@ -48,6 +50,35 @@ TEST(OdbcErrorTest, AConnectThatOnlyWarningsReportFailedToLoadTheDriver) {
   EXPECT_EQ(ConnectProblemOf(Records({"01000"})), OdbcProblem::DriverNotFound);
   EXPECT_EQ(ConnectProblemOf(Records({"01000", "08001"})), OdbcProblem::ServerUnreachable);
   EXPECT_EQ(ConnectProblemOf(Records({})), OdbcProblem::Other);
+}
+
+// What makes a desk connect again and run its command once more: a
+// connection that was up and is gone, each driver saying so in its way;
+// never a timeout, nor a refusal.
+TEST(OdbcErrorTest, AConnectionLostIsToldFromATimeoutOrARefusal) {
+  const ServerEngine* postgres = ServerEngineNamed("PostgreSQL");
+  const ServerEngine* mariaDb = ServerEngineNamed("MariaDB");
+  const struct {
+    OdbcDiagnostic diagnostic;
+    const ServerEngine* engine;
+    bool lost;
+  } cases[] = {
+      {{"08S01", 35, "SQLExecDirectW unable due to the connection lost"}, nullptr, true},
+      {{"08003", 0, "connection not open"}, mariaDb, true},
+      {{"57P01", 35, "FATAL: terminating connection due to administrator command"}, postgres, true},
+      {{"57P01", 35, "another server's state of its own"}, nullptr, false},
+      {{"57014", 1, "ERROR: canceling statement due to statement timeout"}, postgres, false},
+      {{"HY000", 5014, "Write error: Broken pipe (32)"}, mariaDb, true},
+      {{"HY000", 2006, "Server has gone away"}, mariaDb, true},
+      {{"HY000", 2006, "another driver's error of that number"}, postgres, false},
+      {{"HYT00", 0, "timeout expired"}, mariaDb, false},
+      {{"23505", 1, "duplicate key value"}, postgres, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.diagnostic.text);
+    EXPECT_EQ(ConnectionLost(OdbcError(OdbcProblem::Other, {test.diagnostic}, "SQLExecDirect"), test.engine),
+              test.lost);
+  }
 }
 
 TEST(OdbcErrorTest, GivesTheDriversWordsOnOneLineWhereTheyTellMore) {

@@ -18,12 +18,15 @@
 #include "connection_text.h"
 #include "identity_already_issued.h"
 #include "local_time.h"
+#include "loopback_server.h"
 #include "odbc_error.h"
 #include "odbc_handles.h"
+#include "record_files.h"
 #include "register_messages.h"
 #include "register_setup.h"
 #include "register_sql.h"
 #include "register_test_events.h"
+#include "scratch_folder.h"
 #include "shared_register.h"
 #include "test_server.h"
 
@@ -87,75 +90,141 @@ std::optional<IdentityAlreadyIssued> Refusal(SharedRegister& desk, const CardEve
   return std::nullopt;
 }
 
-// One identity, claimed first by desk A in some way, then asked for by desk
-// B (or A again).
+// An earlier claim of an identity, and its outcome; none where its desk
+// stopped during the write.
+struct EarlierClaim {
+  CardCommand command;
+  std::optional<CardOutcome> outcome;
+};
+
+// How a refusal describes the claim that holds the identity.
+enum class Described { Written, NeverRecorded, BeingWritten };
+
+// One identity, claimed first by desk A in some way (and after it, where
+// there are more, by desk C), then asked for by desk B (or A again).
 struct ClaimCase {
   const char* name;
-  std::optional<CardCommand> earlier;         // none: never claimed
-  std::optional<CardOutcome> earlierOutcome;  // none: desk A stopped during the write
+  std::vector<EarlierClaim> earlier;
   bool sameDesk;
   CardCommand command;
-  bool claimed;  // else refused, the refusal describing desk A's claim
+  std::optional<Described> refusal;  // none: claimed
+  std::size_t described = 0;         // the earlier claim the refusal describes
+  bool startedJustNow = false;       // desk A's claim made at this moment, not long ago
 };
 
 constexpr CardCommand kWrite = CardCommand::Write;
 constexpr CardCommand kReissue = CardCommand::Reissue;
+constexpr std::optional<CardOutcome> kStopped = std::nullopt;
 
 const ClaimCase kClaimCases[] = {
-    {"a fresh identity", std::nullopt, std::nullopt, false, kWrite, true},
-    {"written at another desk", kWrite, CardOutcome::Written, false, kWrite, false},
-    {"written at this desk", kWrite, CardOutcome::Written, true, kWrite, false},
-    {"written at another desk, the beep after it failed", kWrite, CardOutcome::WrittenBeepFailed, false, kWrite, false},
-    {"a write that never ended at another desk", kWrite, std::nullopt, false, kWrite, false},
-    {"a write whose outcome this desk never recorded", kWrite, std::nullopt, true, kWrite, false},
-    {"refused by the reader at another desk", kWrite, CardOutcome::Refused, false, kWrite, true},
-    {"not written there, the register unavailable", kWrite, CardOutcome::RegisterUnavailable, false, kWrite, true},
-    {"a confirmed re-issue of a written card", kWrite, CardOutcome::Written, false, kReissue, true},
-    {"a confirmed re-issue of a write that never ended", kWrite, std::nullopt, true, kReissue, true},
-    {"a re-issue of an identity never claimed", std::nullopt, std::nullopt, false, kReissue, true},
-    {"a plain write of a re-issued card", kReissue, CardOutcome::Written, false, kWrite, false},
+    {"a fresh identity", {}, false, kWrite, std::nullopt},
+    {"written at another desk", {{kWrite, CardOutcome::Written}}, false, kWrite, Described::Written},
+    {"written at this desk", {{kWrite, CardOutcome::Written}}, true, kWrite, Described::Written},
+    {"written at another desk, the beep after it failed",
+     {{kWrite, CardOutcome::WrittenBeepFailed}},
+     false,
+     kWrite,
+     Described::Written},
+    {"a write that never ended at another desk", {{kWrite, kStopped}}, false, kWrite, Described::NeverRecorded},
+    {"a write whose outcome this desk never recorded", {{kWrite, kStopped}}, true, kWrite, Described::NeverRecorded},
+    {"a write going on at another desk", {{kWrite, kStopped}}, false, kWrite, Described::BeingWritten, 0, true},
+    {"refused by the reader at another desk", {{kWrite, CardOutcome::Refused}}, false, kWrite, std::nullopt},
+    {"not written there, the register unavailable",
+     {{kWrite, CardOutcome::RegisterUnavailable}},
+     false,
+     kWrite,
+     std::nullopt},
+    {"a confirmed re-issue of a written card", {{kWrite, CardOutcome::Written}}, false, kReissue, std::nullopt},
+    {"a confirmed re-issue of a write that never ended", {{kWrite, kStopped}}, true, kReissue, std::nullopt},
+    {"a re-issue of an identity never claimed", {}, false, kReissue, std::nullopt},
+    {"a plain write of a re-issued card", {{kReissue, CardOutcome::Written}}, false, kWrite, Described::Written},
+    // The card of the first claim is still out there.
+    {"a plain write after a re-issue the reader refused",
+     {{kWrite, CardOutcome::Written}, {kReissue, CardOutcome::Refused}},
+     false,
+     kWrite,
+     Described::Written},
+    {"a plain write after a re-issue the register could not claim",
+     {{kWrite, kStopped}, {kReissue, CardOutcome::RegisterUnavailable}},
+     false,
+     kWrite,
+     Described::NeverRecorded},
+    // The latest card is the one the operator is asked about.
+    {"a plain write after a re-issue whose card was not written, then one that was",
+     {{kWrite, CardOutcome::Written}, {kReissue, CardOutcome::Refused}, {kReissue, CardOutcome::Written}},
+     false,
+     kWrite,
+     Described::Written,
+     2},
 };
 
-TEST_F(RegisterServerTest, ClaimsAnIdentityUnlessItsLatestClaimKeepsItIssued) {
+// "attempt|command" lines of started rows, from the first attempt.
+std::string StartedLines(const std::vector<CardCommand>& commands) {
+  std::string lines;
+  for (std::size_t at = 0; at < commands.size(); ++at) {
+    lines += std::to_string(at + 1) + "|" + std::string(CommandWord(commands[at])) + "\n";
+  }
+  return lines;
+}
+
+std::string AttemptLines(std::size_t count) {
+  std::string lines;
+  for (std::size_t attempt = 1; attempt <= count; ++attempt) lines += std::to_string(attempt) + "\n";
+  return lines;
+}
+
+TEST_F(RegisterServerTest, ClaimsAnIdentityUnlessAnyOfItsClaimsMayHaveACardBehindIt) {
   Init();
   SharedRegister deskA(Owner());
   SharedRegister deskB(Owner());
+  SharedRegister deskC(Owner());
   std::uint64_t number = 0;
   for (const ClaimCase& test : kClaimCases) {
     SCOPED_TRACE(test.name);
     const CardFields card = Wg26(7, ++number);
     // Desk A's names are not ASCII, so the refusal proves the round trip
     // through UTF-16 and the server.
-    const CardEvent earlier = StartedWrite(card, "DESK-Ä", "zoë.中村", test.earlier.value_or(kWrite), true);
-    if (test.earlier) {
-      deskA.Append(earlier);
-      if (test.earlierOutcome) deskA.Append(OutcomeOf(earlier, *test.earlierOutcome));
+    std::vector<CardCommand> commands;
+    std::vector<CardEvent> claims;
+    for (const EarlierClaim& earlier : test.earlier) {
+      const bool byA = claims.empty();
+      CardEvent claim = byA ? StartedWrite(card, "DESK-Ä", "zoë.中村", earlier.command, true)
+                            : StartedWrite(card, "desk-c", "operator.c", earlier.command);
+      claim.time += std::chrono::hours(claims.size());
+      if (test.startedJustNow) claim.time = std::chrono::system_clock::now();
+      SharedRegister& desk = byA ? deskA : deskC;
+      desk.Append(claim);
+      if (earlier.outcome) desk.Append(OutcomeOf(claim, *earlier.outcome));
+      claims.push_back(claim);
+      commands.push_back(earlier.command);
     }
     SharedRegister& desk = test.sameDesk ? deskA : deskB;
     const CardEvent asked = StartedWrite(card, "desk-b", "operator.b", test.command);
 
     const std::optional<IdentityAlreadyIssued> refusal = Refusal(desk, asked);
 
-    const std::string earlierRow = test.earlier ? "1|" + std::string(CommandWord(*test.earlier)) + "\n" : "";
-    if (test.claimed) {
+    const std::string earlierRows = StartedLines(commands);
+    if (!test.refusal) {
       EXPECT_FALSE(refusal);
-      const std::string attempt = test.earlier ? "2" : "1";
-      EXPECT_EQ(StartedRows(card.number), earlierRow + attempt + "|" + std::string(CommandWord(test.command)) + "\n");
-      EXPECT_EQ(Claims(card.number), test.earlier ? "1\n2\n" : "1\n");
+      commands.push_back(test.command);
+      EXPECT_EQ(StartedRows(card.number), StartedLines(commands));
+      EXPECT_EQ(Claims(card.number), AttemptLines(commands.size()));
       continue;
     }
     ASSERT_TRUE(refusal);
+    const CardEvent& described = claims.at(test.described);
     EXPECT_EQ(refusal->card(), card);
-    EXPECT_EQ(refusal->earlier().time, LocalTimeText(EarlierTime()));
-    EXPECT_EQ(refusal->earlier().computer, "DESK-Ä");
-    EXPECT_EQ(refusal->earlier().account, "zoë.中村");
-    EXPECT_TRUE(refusal->earlier().locked);
-    EXPECT_EQ(refusal->earlier().written, test.earlierOutcome.has_value());
-    EXPECT_EQ(StartedRows(card.number), earlierRow);
+    EXPECT_EQ(refusal->earlier().time, LocalTimeText(described.time));
+    EXPECT_EQ(refusal->earlier().computer, described.computer);
+    EXPECT_EQ(refusal->earlier().account, described.account);
+    EXPECT_EQ(refusal->earlier().locked, described.lock);
+    EXPECT_EQ(refusal->earlier().written, *test.refusal == Described::Written);
+    EXPECT_EQ(refusal->earlier().beingWritten, *test.refusal == Described::BeingWritten);
+    EXPECT_EQ(StartedRows(card.number), earlierRows);
     // The command records the refusal; it must not free the identity.
     desk.Append(OutcomeOf(asked, CardOutcome::AlreadyIssued));
     EXPECT_TRUE(Refusal(desk, asked));
-    EXPECT_EQ(Claims(card.number), "1\n");
+    EXPECT_EQ(Claims(card.number), AttemptLines(commands.size()));
   }
 }
 
@@ -206,25 +275,174 @@ TEST_F(RegisterServerTest, ConnectsAtTheFirstAppendAndAgainAfterTheServerWasDown
   EXPECT_EQ(StartedRows(1), "1|write\n");
 }
 
-TEST_F(RegisterServerTest, KeepsTheIdentityIssuedWhenTheServerStopsBetweenTheClaimAndTheOutcome) {
+// How a connection the desk keeps is lost between two of its commands.
+struct ConnectionLoss {
+  const char* name;
+  void (*lose)(const std::string& database);
+};
+
+const ConnectionLoss kConnectionLosses[] = {
+    {"the server restarted",
+     [](const std::string&) {
+       TestServer::Halt();
+       TestServer::Resume();
+     }},
+    {"the server ended the desk's session, as at a failover",
+     [](const std::string& database) {
+       TestServer::Query(database, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                       database + "' AND pid <> pg_backend_pid()");
+     }},
+};
+
+TEST_F(RegisterServerTest, AConnectionLostBetweenCommandsIsMadeAgainAndTheCommandGoesThrough) {
   Init();
   SharedRegister desk(Owner());
-  const CardEvent write = StartedWrite(Wg26(1, 1), "desk", "operator");
-  desk.Append(write);
+  std::uint64_t number = 0;
+  for (const ConnectionLoss& loss : kConnectionLosses) {
+    SCOPED_TRACE(loss.name);
+    // Before the next card's claim, and before a card's outcome.
+    const CardEvent before = StartedWrite(Wg26(1, ++number), "desk", "operator");
+    desk.Append(before);
+    desk.Append(OutcomeOf(before, CardOutcome::Written));
+    loss.lose(database_);
+    const CardEvent next = StartedWrite(Wg26(1, ++number), "desk", "operator");
+    desk.Append(next);
+    loss.lose(database_);
+    desk.Append(OutcomeOf(next, CardOutcome::Written));
+
+    for (const std::uint64_t card : {number - 1, number}) {
+      EXPECT_EQ(Query("SELECT attempt, outcome FROM tarnix_event WHERE card_number = " + std::to_string(card) +
+                      " ORDER BY outcome"),
+                "1|started\n1|written\n");
+    }
+  }
+}
+
+// The desk's connection to the server passes through a proxy that loses
+// the next COMMIT: the server committed it and its answer never came, or
+// the server never had it. Either way the desk finds out which before it
+// goes on, and ends with one claim and one row of each kind.
+struct LostCommit {
+  const char* name;
+  CardCommand command;
+  bool atTheOutcome;  // else at the claim
+  CommitLosingProxy::Loss loss;
+};
+
+TEST_F(RegisterServerTest, ACommitWhoseAnswerWasLostIsLookedForNeverMadeTwice) {
+  using Loss = CommitLosingProxy::Loss;
+  const LostCommit kLostCommits[] = {
+      {"a claim committed, its answer lost", kWrite, false, Loss::AfterTheServerAnswered},
+      {"a re-issue's claim committed, its answer lost", kReissue, false, Loss::AfterTheServerAnswered},
+      {"a claim lost before the server had it", kWrite, false, Loss::BeforeItReachesTheServer},
+      {"an outcome committed, its answer lost", kWrite, true, Loss::AfterTheServerAnswered},
+      {"an outcome lost before the server had it", kWrite, true, Loss::BeforeItReachesTheServer},
+  };
+  Init();
+  CommitLosingProxy proxy(TestServer::Get().Port());
+  SharedRegister desk(TestServer::Get().OwnerConnection(database_, proxy.Port()));
+  std::uint64_t number = 0;
+  for (const LostCommit& test : kLostCommits) {
+    SCOPED_TRACE(test.name);
+    const CardEvent write = StartedWrite(Wg26(2, ++number), "desk", "operator", test.command);
+    if (!test.atTheOutcome) proxy.LoseNextCommit(test.loss);
+    desk.Append(write);
+    if (test.atTheOutcome) proxy.LoseNextCommit(test.loss);
+    desk.Append(OutcomeOf(write, CardOutcome::Written));
+
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_EQ(Claims(number), "1\n");
+    EXPECT_EQ(Query("SELECT attempt, command, outcome FROM tarnix_event WHERE card_number = " + std::to_string(number) +
+                    " ORDER BY outcome"),
+              "1|" + std::string(CommandWord(test.command)) + "|started\n1|" + std::string(CommandWord(test.command)) +
+                  "|written\n");
+  }
+}
+
+// A claim whose commit was lost on its way, with the server then out of
+// reach: whether the claim stands is unknown when its write is closed as
+// not written, so that row waits tied to it. Meanwhile another desk claims
+// the identity under the same attempt and is writing it; the row that
+// waited must not close that desk's claim.
+TEST_F(RegisterServerTest, ARowThatWaitedClosesItsClaimOnlyWhereTheRegisterHoldsItAsThisDesksOwn) {
+  Init();
+  const ScratchFolder folder("register-waiting");
+  const std::filesystem::path waiting = folder.path() / "card-record.waiting-for-register.csv";
+  CommitLosingProxy proxy(TestServer::Get().Port());
+  SharedRegister desk(TestServer::Get().OwnerConnection(database_, proxy.Port()), [&waiting] { return waiting; });
+  const CardEvent write = StartedWrite(Wg26(3, 1), "desk", "operator");
+  proxy.LoseNextCommit(CommitLosingProxy::Loss::BeforeItReachesTheServer, true);
+  const JournalError claimFailure = AppendFailure(desk, write);
+  const JournalError closing = AppendFailure(desk, OutcomeOf(write, CardOutcome::RegisterUnavailable));
+  SharedRegister otherDesk(Owner());
+  otherDesk.Append(StartedWrite(Wg26(3, 1), "other", "operator.o"));
+  proxy.AcceptAgain();
+  CardEvent read = OutcomeOf(write, CardOutcome::Read);
+  read.command = CardCommand::Read;
+  read.lock.reset();
+  desk.Append(read);
+
+  EXPECT_FALSE(claimFailure.sentLater());
+  EXPECT_TRUE(closing.sentLater());
+  EXPECT_EQ(desk.TakeRowsSentLater(), 1u);
+  EXPECT_EQ(Query("SELECT computer, attempt, outcome FROM tarnix_event WHERE command = 'write' ORDER BY outcome"),
+            "desk||not written, register unavailable\nother|1|started\n");
+  SharedRegister thirdDesk(Owner());
+  const std::optional<IdentityAlreadyIssued> refusal =
+      Refusal(thirdDesk, StartedWrite(Wg26(3, 1), "third", "operator.t"));
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->earlier().computer, "other");
+}
+
+TEST_F(RegisterServerTest, OutcomesTheServerDidNotTakeWaitAndTheNextCommandSendsThemOnce) {
+  Init();
+  const ScratchFolder folder("register-waiting");
+  const std::filesystem::path waiting = folder.path() / "card-record.waiting-for-register.csv";
+  SharedRegister desk(Owner(), [&waiting] { return waiting; });
+  // Card 1 was claimed and written, and the server went before its outcome;
+  // card 2 could not be claimed, and its write closed as not written.
+  const CardEvent written = StartedWrite(Wg26(1, 1), "desk", "operator");
+  desk.Append(written);
   TestServer::Halt();
-  const JournalError failure = AppendFailure(desk, OutcomeOf(write, CardOutcome::Written));
+  const JournalError failure = AppendFailure(desk, OutcomeOf(written, CardOutcome::Written));
+  const CardEvent unclaimed = StartedWrite(Wg26(1, 2), "desk", "operator");
+  const JournalError claimFailure = AppendFailure(desk, unclaimed);
+  const JournalError closing = AppendFailure(desk, OutcomeOf(unclaimed, CardOutcome::RegisterUnavailable));
   TestServer::Resume();
 
+  EXPECT_TRUE(failure.sentLater());
   EXPECT_TRUE(failure.why().starts_with("the register's server cannot be reached")) << failure.why();
+  EXPECT_FALSE(claimFailure.sentLater());
+  EXPECT_TRUE(closing.sentLater());
+  const std::string time = LocalTimeText(EarlierTime());
+  const std::string kept = FileBytes(waiting);
+  EXPECT_EQ(kept,
+            "\xEF\xBB\xBFTime,Computer,Account,Command,Format,Facility,Card number,LOCK,Outcome,Reader status,"
+            "Claim,Claimed at\r\n" +
+                time + ",desk,operator,write,WG26,1,1,no,written,,1," + time + "\r\n" + time +
+                ",desk,operator,write,WG26,1,2,no,\"not written, register unavailable\",,,\r\n");
+  // Until it is sent, card 1's identity counts as issued, its outcome unknown.
   SharedRegister otherDesk(Owner());
   const std::optional<IdentityAlreadyIssued> refusal =
       Refusal(otherDesk, StartedWrite(Wg26(1, 1), "other", "operator"));
   ASSERT_TRUE(refusal);
   EXPECT_FALSE(refusal->earlier().written);
-  // The desk connects again for its next card.
-  desk.Append(StartedWrite(Wg26(1, 2), "desk", "operator"));
-  EXPECT_EQ(StartedRows(2), "1|write\n");
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM tarnix_event WHERE card_number = 1"), "1\n");
+
+  // The next command, a read, sends them before its own row; so does the
+  // one after it where emptying the file was lost after they had gone.
+  CardEvent read = OutcomeOf(written, CardOutcome::Read);
+  read.command = CardCommand::Read;
+  read.lock.reset();
+  for (int command = 1; command <= 2; ++command) {
+    SCOPED_TRACE(command);
+    desk.Append(read);
+    EXPECT_EQ(desk.TakeRowsSentLater(), 2u);
+    EXPECT_EQ(FileBytes(waiting), "");
+    EXPECT_EQ(Query("SELECT card_number, attempt, outcome FROM tarnix_event WHERE command = 'write' "
+                    "ORDER BY card_number, outcome"),
+              "1|1|started\n1|1|written\n2||not written, register unavailable\n");
+    WriteFileBytes(waiting, kept);
+  }
 }
 
 TEST_F(RegisterServerTest, AClaimWaitsForAnotherDesksOpenClaimNoLongerThanItsTimeout) {
@@ -387,7 +605,7 @@ TEST_F(RegisterServerTest, TheDocumentedTablesAreTheProgramsAndTheDesksRoleMayOn
 
   // The desk can neither rewrite nor remove a row, nor make tables.
   const OdbcEnvironment environment;
-  OdbcConnection connection(environment, desk);
+  OdbcConnection connection(environment, desk, std::chrono::steady_clock::now() + kRegisterTimeLimit);
   for (const char* rewrite : {"UPDATE tarnix_claim SET attempt = 2", "DELETE FROM tarnix_claim",
                               "UPDATE tarnix_event SET outcome = 'refused'", "DELETE FROM tarnix_event"}) {
     SCOPED_TRACE(rewrite);

@@ -27,13 +27,15 @@ class TestServer {
   std::string Owner() const { return value("owner"); }
   std::string OwnerPassword() const { return value("owner_password"); }
 
-  // Through the driver Debian's odbc-postgresql registers, over TCP.
-  std::string Connection(const std::string& database, const std::string& user, const std::string& password) const {
-    return "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + Port() + ";Database=" + database + ";Uid=" + user +
-           ";Pwd=" + password;
+  // Through the driver Debian's odbc-postgresql registers, over TCP; to
+  // another port of the loopback where something stands in between.
+  std::string Connection(const std::string& database, const std::string& user, const std::string& password,
+                         const std::string& port = "") const {
+    return "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + (port.empty() ? Port() : port) +
+           ";Database=" + database + ";Uid=" + user + ";Pwd=" + password;
   }
-  std::string OwnerConnection(const std::string& database) const {
-    return Connection(database, Owner(), OwnerPassword());
+  std::string OwnerConnection(const std::string& database, const std::string& port = "") const {
+    return Connection(database, Owner(), OwnerPassword(), port);
   }
 
 #if !defined(_WIN32)

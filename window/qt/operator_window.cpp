@@ -199,6 +199,8 @@ void OperatorWindow::ShowMessage(const OperatorMessage& message) {
   const QString text = QString::fromStdString(message.text);
   if (message.kind == MessageKind::Warning) {
     QMessageBox::warning(this, windowTitle(), text);
+  } else if (message.kind == MessageKind::Information) {
+    QMessageBox::information(this, windowTitle(), text);
   } else {
     QMessageBox::critical(this, windowTitle(), text);
   }

@@ -396,7 +396,9 @@ void OperatorWindow::ShowMessage(const OperatorMessage& message) {
     messageSink_(message);
     return;
   }
-  const UINT icon = message.kind == MessageKind::Warning ? MB_ICONWARNING : MB_ICONERROR;
+  const UINT icon = message.kind == MessageKind::Warning       ? MB_ICONWARNING
+                    : message.kind == MessageKind::Information ? MB_ICONINFORMATION
+                                                               : MB_ICONERROR;
   MessageBoxW(window_, WideFromUtf8(message.text).c_str(), WideFromUtf8(WindowLayout().caption).c_str(), MB_OK | icon);
 }
 

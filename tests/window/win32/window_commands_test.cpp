@@ -282,7 +282,8 @@ void CALLBACK LookAtTheBoxAndCloseIt(HWND, UINT, UINT_PTR, DWORD) {
 // operator has closed it.
 TEST(MessageBoxTest, MessageIsAModalBoxTitledAsTheWindowWithTheIconOfItsKind) {
   const std::pair<MessageKind, const wchar_t*> kinds[] = {{MessageKind::Warning, IDI_WARNING},
-                                                          {MessageKind::Error, IDI_ERROR}};
+                                                          {MessageKind::Error, IDI_ERROR},
+                                                          {MessageKind::Information, IDI_INFORMATION}};
   for (const auto& [kind, icon] : kinds) {
     SCOPED_TRACE(static_cast<int>(kind));
     BoundReaderLibrary reader;
