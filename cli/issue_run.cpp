@@ -89,7 +89,7 @@ ExitCode IssueRun(CardDesk& desk, Console& console, const RunPlan& plan, bool lo
 
     for (const OperatorMessage& message : MessagesAfter(*writing)) Tell(console, message.text);
     const ExitCode code = ExitCodeOf(*writing);
-    if (code == ExitCode::RefusedByReader) {
+    if (code == ExitCode::RefusedByReader || code == ExitCode::CheckFailed) {
       // An operator at the console lays the card right and tries again; a
       // script's input would only repeat the refusal.
       if (console.inputIsTerminal) continue;
