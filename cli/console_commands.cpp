@@ -168,7 +168,7 @@ constexpr std::array kCommands = {
         "each card it shows the number that goes on it and waits for Enter; it moves on only once the card is "
         "written. At a terminal, after a card the reader refused or that failed its check, or one not written for "
         "a reader library or a card record that can be put right meanwhile, it tries the same number at the next "
-        "Enter; where the input is a script's or a pipe's, that ends the run with the exit code of its cause. q and "
+        "Enter (after a failed check as a re-issue, where the register holds it); where the input is a script's or a pipe's, that ends the run with the exit code of its cause. q and "
         "Enter, or the end of input, stops the run; either way it says how many cards were written and which was "
         "next. With --list it issues the cards of a CSV list in its order: a row per card holding the format, the "
         "facility (empty for a format without one) and the card number, as an access-control system exports it "

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "card_journal.h"
+#include "card_text.h"
 #include "console_commands.h"
 #include "console_messages.h"
 #include "console_program.h"
@@ -233,6 +234,34 @@ TEST(ConsoleCommands, ARunTriesACardAgainAtATerminalOnly) {
       }
     }
   }
+}
+
+// A card that failed its check keeps its number issued where a register is
+// used: the run tries it again at the operator's Enter as a re-issue, where
+// a plain write would stop the run as issued before.
+TEST(ConsoleCommands, ARunTriesACardThatFailedItsCheckAgainAsAReissue) {
+  Desk desk;
+  desk.reader.writesIgnored = 1;
+  desk.journal.Refuse([&desk](const CardEvent& event) {
+    const bool claimed = std::ranges::any_of(desk.journal.events, [&event](const CardEvent& held) {
+      return held.outcome == CardOutcome::CheckFailed && held.card == event.card;
+    });
+    if (claimed && event.outcome == CardOutcome::Started && event.command == CardCommand::Write) throw kIssued;
+  });
+
+  EXPECT_EQ(desk.Run({"issue", "WG31", "--first", "7", "--count", "2"}, "\n\n\n", true), 0) << desk.err.str();
+
+  EXPECT_EQ(desk.Writes(), 3);
+  std::vector<std::string> rows;
+  for (const CardEvent& event : desk.journal.events) {
+    rows.push_back(std::string(CommandWord(event.command)) + " " + CardText(*event.card) + " " +
+                   std::string(OutcomeWord(event.outcome)));
+  }
+  // The re-issue, as in the window, follows the refusal of a plain write.
+  EXPECT_EQ(rows, (std::vector<std::string>{"write WG31 7 started", "write WG31 7 check failed",
+                                            "write WG31 7 not written, already issued", "re-issue WG31 7 started",
+                                            "re-issue WG31 7 written",
+                                            "write WG31 8 started", "write WG31 8 written"}));
 }
 
 TEST(ConsoleCommands, ARunStopsAtAnIdentityIssuedBefore) {
