@@ -14,7 +14,8 @@ The card record: the program started as above with a record of
 RECORD_ROWS rows named with --record, against the same program with an
 empty one (its header alone), both in the same rounds; the target is the
 ratio. Commands: command_bench (Google Benchmark) and write_run, on the
-offscreen platform, the command's own cost without a record; beside it
+offscreen platform, the command's own cost without a record, and a Write
+on the simulated reader with its card read back against one without; beside it
 what the record costs a Write, its two rows appended and flushed to the
 build's disk, by record_bench. The shared register: register_bench
 (Google Benchmark) on a PostgreSQL 15 server of its own on the loopback,
@@ -362,6 +363,11 @@ def main():
         cost = costs[name]
         rows.append((label, "%.1f us" % cost, "", "", "< %.0f us" % COMMAND_TARGET_US,
                      verdict(cost < COMMAND_TARGET_US)))
+    # The card read back after each write, against the reader's word alone.
+    checked, unchecked = costs["SimulatedReaderWriteAdd1"], costs["SimulatedReaderWriteAdd1NotChecked"]
+    rows.append(("Write command, ADD 1, simulated reader: read back", "%.1f us" % checked,
+                 "not read back %.1f us" % unchecked, "%.2f" % (checked / unchecked),
+                 "< %.0f us" % COMMAND_TARGET_US, verdict(checked < COMMAND_TARGET_US)))
 
     for rows_before, cost in sorted(record.items()):
         rows.append(("Card record per Write: 2 rows appended, flushed" if rows_before == 0 else "",
