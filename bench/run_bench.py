@@ -222,8 +222,11 @@ def windows_start_up(bin_folder, windows64_folder, runtime_dir, records):
 
 def command_costs(bin_folder, runtime_dir):
     """Median microseconds per command, by benchmark name."""
+    # Interleaved, so that a Write with its check and one without meet the
+    # same moments of the machine's other work.
     report = json.loads(run([os.path.join(bin_folder, "command_bench"), "--benchmark_format=json",
-                             "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                             "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                             "--benchmark_report_aggregates_only=true"],
                             environment(runtime_dir)))
     return {entry["run_name"]: entry["real_time"] for entry in report["benchmarks"]
             if entry.get("aggregate_name") == "median" and entry["time_unit"] == "us"}
