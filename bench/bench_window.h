@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "bound_reader_library.h"
 #include "card_journals.h"
 #include "instant_reader.h"
 #include "operator_window.h"
@@ -15,16 +16,19 @@ namespace tarnix {
 // Called before the application is made.
 inline void UseOffscreenPlatform() { qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen")); }
 
-// The operator window on an instant reader, shown, with messages dropped so
-// that no message box ever waits for an answer.
-struct BenchWindow {
-  InstantReader reader;
+// The operator window on a reader, shown, with messages dropped so that no
+// message box ever waits for an answer. The instant reader by default; the
+// simulated reader is the library the program finds beside it, through the
+// binding the program uses.
+template <typename ReaderKind = InstantReader>
+struct BenchWindowOn {
+  ReaderKind reader;
   CardJournals journals;
   CardDesk desk{reader, journals, {}, {}};
   // A record that is never opened: the commands here record nowhere.
   OperatorWindow window{desk, [] { return std::filesystem::path(); }};
 
-  BenchWindow() {
+  BenchWindowOn() {
     window.SetMessageSink([](const OperatorMessage&) {});
     window.show();
     QCoreApplication::processEvents();
@@ -38,5 +42,8 @@ struct BenchWindow {
     return *button;
   }
 };
+
+using BenchWindow = BenchWindowOn<>;
+using SimulatedReaderBenchWindow = BenchWindowOn<BoundReaderLibrary>;
 
 }  // namespace tarnix

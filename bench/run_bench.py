@@ -14,7 +14,8 @@ The card record: the program started as above with a record of
 RECORD_ROWS rows named with --record, against the same program with an
 empty one (its header alone), both in the same rounds; the target is the
 ratio. Commands: command_bench (Google Benchmark) and write_run, on the
-offscreen platform, the command's own cost without a record; beside it
+offscreen platform, the command's own cost without a record, and a Write
+on the simulated reader with its card read back against one without; beside it
 what the record costs a Write, its two rows appended and flushed to the
 build's disk, by record_bench. The shared register: register_bench
 (Google Benchmark) on a PostgreSQL 15 server of its own on the loopback,
@@ -221,8 +222,11 @@ def windows_start_up(bin_folder, windows64_folder, runtime_dir, records):
 
 def command_costs(bin_folder, runtime_dir):
     """Median microseconds per command, by benchmark name."""
+    # Interleaved, so that a Write with its check and one without meet the
+    # same moments of the machine's other work.
     report = json.loads(run([os.path.join(bin_folder, "command_bench"), "--benchmark_format=json",
-                             "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                             "--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                             "--benchmark_report_aggregates_only=true"],
                             environment(runtime_dir)))
     return {entry["run_name"]: entry["real_time"] for entry in report["benchmarks"]
             if entry.get("aggregate_name") == "median" and entry["time_unit"] == "us"}
@@ -362,6 +366,11 @@ def main():
         cost = costs[name]
         rows.append((label, "%.1f us" % cost, "", "", "< %.0f us" % COMMAND_TARGET_US,
                      verdict(cost < COMMAND_TARGET_US)))
+    # The card read back after each write, against the reader's word alone.
+    checked, unchecked = costs["SimulatedReaderWriteAdd1"], costs["SimulatedReaderWriteAdd1NotChecked"]
+    rows.append(("Write command, ADD 1, simulated reader: read back", "%.1f us" % checked,
+                 "not read back %.1f us" % unchecked, "%.2f" % (checked / unchecked),
+                 "< %.0f us" % COMMAND_TARGET_US, verdict(checked < COMMAND_TARGET_US)))
 
     for rows_before, cost in sorted(record.items()):
         rows.append(("Card record per Write: 2 rows appended, flushed" if rows_before == 0 else "",

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "card_text.h"
 #include "wiegand_format.h"
 
 namespace tarnix {
+
+bool IsWritten(CardOutcome outcome) {
+  constexpr std::array kWritten = {CardOutcome::Written, CardOutcome::WrittenBeepFailed, CardOutcome::WrittenNotChecked,
+                                   CardOutcome::WrittenNotCheckedBeepFailed};
+  return std::ranges::find(kWritten, outcome) != kWritten.end();
+}
 
 CardFields CardFieldsOf(const DecodedIdentity& decoded) {
   CardFields fields{decoded.format, std::nullopt, decoded.number};
@@ -32,7 +39,7 @@ namespace {
 
 // Indexed by the enumerations.
 constexpr std::array<std::string_view, 3> kCommandWords = {"read", "write", "re-issue"};
-constexpr std::array<std::string_view, 10> kOutcomeWords = {
+constexpr std::array<std::string_view, 13> kOutcomeWords = {
     "started",
     "written",
     "written, beep failed",
@@ -43,7 +50,14 @@ constexpr std::array<std::string_view, 10> kOutcomeWords = {
     "read",
     "no card",
     "unknown format",
+    "check failed",
+    "written, not checked",
+    "written, not checked, beep failed",
 };
+
+// What follows a failed check's word: the identity read back, or none.
+constexpr std::string_view kReadBackCard = ", read ";
+constexpr std::string_view kNoCardReadBack = ", no card read";
 
 }  // namespace
 
@@ -64,8 +78,26 @@ std::optional<Value> ValueOfWord(const std::array<std::string_view, N>& words, s
 std::optional<CardCommand> CommandOfWord(std::string_view word) {
   return ValueOfWord<CardCommand>(kCommandWords, word);
 }
-std::optional<CardOutcome> OutcomeOfWord(std::string_view word) {
-  return ValueOfWord<CardOutcome>(kOutcomeWords, word);
+std::string OutcomeText(const CardEvent& event) {
+  std::string text(OutcomeWord(event.outcome));
+  if (event.outcome != CardOutcome::CheckFailed) return text;
+  return text +
+         (event.readBack ? std::string(kReadBackCard) + CardText(*event.readBack) : std::string(kNoCardReadBack));
+}
+
+std::optional<RecordedOutcome> OutcomeOfText(std::string_view text) {
+  const std::string_view checkFailed = OutcomeWord(CardOutcome::CheckFailed);
+  if (!text.starts_with(checkFailed)) {
+    const std::optional<CardOutcome> outcome = ValueOfWord<CardOutcome>(kOutcomeWords, text);
+    if (!outcome) return std::nullopt;
+    return RecordedOutcome{*outcome, std::nullopt};
+  }
+  text.remove_prefix(checkFailed.size());
+  if (text == kNoCardReadBack) return RecordedOutcome{CardOutcome::CheckFailed, std::nullopt};
+  if (!text.starts_with(kReadBackCard)) return std::nullopt;
+  const std::optional<CardFields> readBack = CardOfText(text.substr(kReadBackCard.size()));
+  if (!readBack) return std::nullopt;
+  return RecordedOutcome{CardOutcome::CheckFailed, readBack};
 }
 
 }  // namespace tarnix

@@ -170,10 +170,11 @@ std::optional<ReadRow> RowOfCells(const std::vector<ReadCell>& cells) {
   event.computer = Unguarded(cells[1]);
   event.account = Unguarded(cells[2]);
   const std::optional<CardCommand> command = CommandOfWord(text(3));
-  const std::optional<CardOutcome> outcome = OutcomeOfWord(text(8));
+  const std::optional<RecordedOutcome> outcome = OutcomeOfText(text(8));
   if (!TimeOfText(row.time) || !command || !outcome) return std::nullopt;
   event.command = *command;
-  event.outcome = *outcome;
+  event.outcome = outcome->outcome;
+  event.readBack = outcome->readBack;
   if (!text(4).empty()) {
     std::optional<std::uint8_t> format;
     std::optional<std::uint64_t> number;
@@ -215,7 +216,7 @@ std::string RecordRow(const CardEvent& event, std::string_view time) {
       card ? OptionalNumberCell(card->facility) : std::string(),
       card ? NumberCell(card->number) : std::string(),
       event.lock ? TextCell(kLockWords[*event.lock]) : std::string(),
-      TextCell(OutcomeWord(event.outcome)),
+      TextCell(OutcomeText(event)),
       OptionalNumberCell(event.readerStatus),
   };
   return Row(cells);

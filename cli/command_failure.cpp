@@ -46,6 +46,7 @@ ExitCode ExitCodeOf(const JournalError& error) {
 
 ExitCode ExitCodeOf(const CardWriting& writing) {
   if (writing.outcome == CardOutcome::Refused) return ExitCode::RefusedByReader;
+  if (writing.outcome == CardOutcome::CheckFailed) return ExitCode::CheckFailed;
   if (writing.beepFault || writing.unrecorded) return ExitCode::WrittenWithFault;
   return ExitCode::Done;
 }

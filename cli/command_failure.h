@@ -26,8 +26,9 @@ Failure FailureOf(const std::exception_ptr& error);
 // The card record or the register, whichever could not hold a row.
 ExitCode ExitCodeOf(const JournalError& error);
 
-// A write that went through: the card refused, written, or written with
-// something after it failed (its beep, or recording its outcome).
+// A write that went through: the card refused, found without its number
+// when read back, written, or written with something after it failed (its
+// beep, or recording its outcome).
 ExitCode ExitCodeOf(const CardWriting& writing);
 
 }  // namespace tarnix

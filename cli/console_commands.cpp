@@ -66,7 +66,7 @@ ExitCode RunWrite(CommandContext& context, const CommandLine& line) {
 
   const bool lock = line.Has("--lock");
   const CardWriting writing = WriteAsAsked(context.desk, {format.index, numbers}, lock, line.Has("--reissue"));
-  if (writing.outcome != CardOutcome::Refused) Say(context.console, CardWritten(writing.card, lock));
+  if (IsWritten(writing.outcome)) Say(context.console, CardWritten(writing.card, lock));
   for (const OperatorMessage& message : MessagesAfter(writing)) Tell(context.console, message.text);
   return ExitCodeOf(writing);
 }
@@ -155,8 +155,9 @@ constexpr std::array kCommands = {
         "number (write WG26 5 258), for the others the one number (write WG31 123456789). A number is taken only "
         "as the digits 0 to 9 (leading zeros and blanks around them allowed): anything else, and a number out of "
         "range, is refused before anything reaches the reader. With --lock the reader locks the card as it "
-        "writes it. An identity the register holds already is written again, as a re-issue, only with "
-        "--reissue.",
+        "writes it. Once the reader reports the card written, the card is read back, and counts as written only "
+        "where it gives the number written (exit code 12 where not). An identity the register holds already is "
+        "written again, as a re-issue, only with --reissue.",
         kWriteOptions, RunWrite},
     ConsoleCommand{
         "issue",
@@ -165,11 +166,11 @@ constexpr std::array kCommands = {
         "Issues a run of K cards of the format (with its facility for WG26 and WG37) from the card number N, "
         "each card the next number as ADD 1 gives it: above the format's largest number it starts again at 1. For "
         "each card it shows the number that goes on it and waits for Enter; it moves on only once the card is "
-        "written. At a terminal, after a card the reader refused, or one not written for a reader library or a "
-        "card record that can be put right meanwhile, it tries the same number at the next Enter; where the "
-        "input is a script's or a pipe's, that ends the run with the exit code of its cause. q and Enter, or the "
-        "end of input, stops the run; either way it says how many cards were written and which was next. "
-        "With --list it issues the cards of a CSV list in its order: a row per card holding the format, the "
+        "written. At a terminal, after a card the reader refused or that failed its check, or one not written for "
+        "a reader library or a card record that can be put right meanwhile, it tries the same number at the next "
+        "Enter (after a failed check as a re-issue, where the register holds it); where the input is a script's or a pipe's, that ends the run with the exit code of its cause. q and "
+        "Enter, or the end of input, stops the run; either way it says how many cards were written and which was "
+        "next. With --list it issues the cards of a CSV list in its order: a row per card holding the format, the "
         "facility (empty for a format without one) and the card number, as an access-control system exports it "
         "or a spreadsheet saves it. Its first row tells the separator (a comma, a semicolon or a tab) and is a "
         "header where it holds no digit; UTF-8 with or without a byte-order mark, UTF-16 with one (\"Unicode "
@@ -220,8 +221,9 @@ std::string Wrapped(std::string_view text, std::size_t indent) {
 std::span<const ConsoleCommand> ConsoleCommands() { return kCommands; }
 
 std::string HelpText() {
-  std::string text =
-      "Usage: " + std::string(kConsoleProgram) + " COMMAND [ARGUMENTS] [--record FILE] [--register CONNECTION]\n\n";
+  const std::string usage = "Usage: " + std::string(kConsoleProgram) + " ";
+  std::string text = usage + "COMMAND [ARGUMENTS] [--record FILE]\n" + std::string(usage.size(), ' ') +
+                     "[--register CONNECTION] [--no-check]\n\n";
   text += Wrapped(
       "Reads and writes access-control identity cards on the desktop card reader, as the Tarnix V2 window does, "
       "from a console or a script. Results go to standard output; what went wrong goes to standard error, in the "
@@ -240,6 +242,12 @@ std::string HelpText() {
           Wrapped(
               "Records to the site's shared register too, named by an ODBC connection string or data source "
               "name, and claims each identity there before a card is written.",
+              6);
+  text += "  --no-check\n" +
+          Wrapped(
+              "Counts a card as written once the reader reports it so, without reading it back; as the settings "
+              "file's check-after-write = no. Only for a reader that cannot read a card just written: a card that "
+              "did not take its number is then found at the door.",
               6);
   text += "  --help\n" + Wrapped("Shows this text.", 6);
   text += "\nExit codes:\n";

@@ -103,8 +103,6 @@ std::string OptionGivenTwice(std::string_view option) {
   return "The option " + std::string(option) + " is given twice.";
 }
 
-std::string FlagGivenValue(std::string_view option) { return "The option " + std::string(option) + " takes no value."; }
-
 std::string OptionMissing(std::string_view command, std::string_view option, std::string_view valueName) {
   return std::string(command) + " needs the option " + std::string(option) + " " + std::string(valueName) + ".";
 }

@@ -26,7 +26,6 @@ std::string NoCommandGiven(std::span<const std::string_view> commands);
 std::string NotACommand(std::string_view word, std::span<const std::string_view> commands);
 std::string OptionNotTaken(std::string_view command, std::string_view option);
 std::string OptionGivenTwice(std::string_view option);
-std::string FlagGivenValue(std::string_view option);
 std::string OptionMissing(std::string_view command, std::string_view option, std::string_view valueName);
 std::string OptionsDoNotGo(std::string_view option, std::string_view other);
 std::string WordsNotTaken(std::string_view command, std::span<const std::string> words);

@@ -27,6 +27,9 @@ constexpr std::array kMeanings = {
                     "the card was written and holds its number, but something after the write failed; the message "
                     "says what"},
     ExitCodeMeaning{ExitCode::UnexpectedFault, "a fault this program does not expect; the message says what it was"},
+    ExitCodeMeaning{ExitCode::CheckFailed,
+                    "the card failed its check: the reader reported it written, but reading it back gave another "
+                    "number or no card; with a register, its number counts as issued"},
 };
 
 }  // namespace

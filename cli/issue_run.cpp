@@ -54,6 +54,10 @@ RunPlan ListRun(std::vector<ListedCard> cards) {
 ExitCode IssueRun(CardDesk& desk, Console& console, const RunPlan& plan, bool lock, bool reissue) {
   std::size_t written = 0;
   ListedCard card = plan.card(0, {});
+  // Once this card failed its check, its number counts as issued where a
+  // register is used, held by this run's own claim: the operator's Enter
+  // that tries it again writes it as a re-issue.
+  bool checkFailed = false;
   const auto stop = [&](ExitCode code) {
     Say(console, RunStopped(written, plan.count, CardOf(card.card), card.row));
     return code;
@@ -68,7 +72,7 @@ ExitCode IssueRun(CardDesk& desk, Console& console, const RunPlan& plan, bool lo
     // right before the next Enter.
     bool mendable = false;
     try {
-      writing = WriteAsAsked(desk, card.card, lock, reissue);
+      writing = WriteAsAsked(desk, card.card, lock, reissue || checkFailed);
     } catch (const ReaderLibraryError&) {
       // Nothing of the library was called, and the next call looks again.
       fault = std::current_exception();
@@ -89,7 +93,8 @@ ExitCode IssueRun(CardDesk& desk, Console& console, const RunPlan& plan, bool lo
 
     for (const OperatorMessage& message : MessagesAfter(*writing)) Tell(console, message.text);
     const ExitCode code = ExitCodeOf(*writing);
-    if (code == ExitCode::RefusedByReader) {
+    checkFailed = checkFailed || code == ExitCode::CheckFailed;
+    if (code == ExitCode::RefusedByReader || code == ExitCode::CheckFailed) {
       // An operator at the console lays the card right and tries again; a
       // script's input would only repeat the refusal.
       if (console.inputIsTerminal) continue;
@@ -103,6 +108,7 @@ ExitCode IssueRun(CardDesk& desk, Console& console, const RunPlan& plan, bool lo
       return code;
     }
     card = plan.card(written, card);
+    checkFailed = false;
     // Written, but the operator can no longer hear the reader confirm the
     // next card, or the record cannot say what happened to this one.
     if (code != ExitCode::Done) return stop(code);

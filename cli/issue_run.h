@@ -30,10 +30,11 @@ RunPlan ListRun(std::vector<ListedCard> cards);
 
 // Issues the run at the console. For each card it says which number goes on
 // it and waits for Enter; it moves on only after the card is written. At a
-// terminal, a card the reader refused, or not written for a reader library
-// or a record that can be put right meanwhile, is tried again at the next
-// Enter; where the input is no terminal (a script, a pipe) that ends the
-// run with the exit code of its cause. q or the end of input stops the run;
+// terminal, a card the reader refused or that failed its check, or not
+// written for a reader library or a record that can be put right meanwhile,
+// is tried again at the next Enter (after a failed check as a re-issue,
+// where a register holds it); where the input is no terminal (a script, a
+// pipe) that ends the run with the exit code of its cause. q or the end of input stops the run;
 // any other fault, and a card written with something after it failed, stop
 // it too. Either way it says where the run stopped: how many cards were
 // written and which was next. The first card's numbers are taken to fit.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string_view>
+#include <thread>
 
 #include "card_identity.h"
 #include "number_advance.h"
@@ -22,9 +23,8 @@ CardEvent EventOf(const CardDesk& desk, CardCommand command, CardOutcome outcome
   return event;
 }
 
-// A row that closes a write which never reached the card. The error that
-// ends the write is what the operator must hear; this one would only repeat
-// it or add to it.
+// A row that closes a write an error ends. That error is what the operator
+// must hear; this one would only repeat it or add to it.
 void RecordClosing(CardDesk& desk, CardEvent event, CardOutcome outcome) {
   event.time = std::chrono::system_clock::now();
   event.outcome = outcome;
@@ -48,6 +48,62 @@ std::optional<ReaderFault> Beep(Reader& reader, BodyBuffer& buffer) {
   return std::nullopt;
 }
 
+// The identity a read that answered 0 left in its buffers.
+CardIdentity IdentityRead(const HeadBuffer& head, const BodyBuffer& body) {
+  return {head[0], {body[0], body[1], body[2], body[3]}};
+}
+
+// What reading a card back after its write found: the identity it gave, or
+// none where no try read a card (status: the last try's).
+struct ReadBack {
+  std::int16_t status = 0;
+  std::optional<CardIdentity> identity;
+};
+
+ReadBack ReadBackCard(CardDesk& desk) {
+  ReadBack found;
+  for (int tries = 1;; ++tries) {
+    HeadBuffer head{};
+    BodyBuffer body{};
+    found.status = desk.reader.MF_Getsnr(protocol::kGetsnrMode, protocol::kGetsnrHalt, head, body);
+    if (found.status == protocol::kStatusDone) {
+      found.identity = IdentityRead(head, body);
+      return found;
+    }
+    if (tries == kReadBackTries) return found;
+    desk.pause(kReadBackPause);
+  }
+}
+
+// Reads the card back after the reader reported it written: whether it
+// gives the identity written. A reader may report a write it never made, or
+// the card may have left it during the write: only the card itself tells.
+// Where it does not, writing and event say what it gave. A reader fault is
+// recorded as a failed check, the card perhaps written, then thrown.
+bool CardHolds(CardDesk& desk, const CardIdentity& written, CardWriting& writing, CardEvent& event) {
+  ReadBack readBack;
+  try {
+    readBack = ReadBackCard(desk);
+  } catch (const ReaderStatusError& error) {
+    event.readerStatus = error.status();
+    RecordClosing(desk, event, CardOutcome::CheckFailed);
+    throw;
+  } catch (const ReaderLibraryError&) {
+    RecordClosing(desk, event, CardOutcome::CheckFailed);
+    throw;
+  }
+  if (readBack.identity == written) return true;
+  writing.outcome = CardOutcome::CheckFailed;
+  writing.checkStatus = readBack.status;
+  if (readBack.identity) {
+    writing.readBack = CardFieldsOf(DecodeCardIdentity(*readBack.identity));
+  } else {
+    event.readerStatus = readBack.status;
+  }
+  event.readBack = writing.readBack;
+  return false;
+}
+
 std::optional<JournalError> Record(CardDesk& desk, const CardEvent& event) {
   try {
     desk.journal.Append(event);
@@ -59,6 +115,8 @@ std::optional<JournalError> Record(CardDesk& desk, const CardEvent& event) {
 
 }  // namespace
 
+void SleepFor(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
+
 CardReading ReadCard(CardDesk& desk) {
   HeadBuffer head{};
   BodyBuffer body{};
@@ -67,7 +125,7 @@ CardReading ReadCard(CardDesk& desk) {
   const bool cardRead = reading.status == protocol::kStatusDone;
 
   if (cardRead) {
-    const DecodedIdentity decoded = DecodeCardIdentity(CardIdentity{head[0], {body[0], body[1], body[2], body[3]}});
+    const DecodedIdentity decoded = DecodeCardIdentity(IdentityRead(head, body));
     reading.card = CardFieldsOf(decoded);
     reading.format = DecodedFormat(decoded);
     reading.outcome = reading.format != nullptr ? CardOutcome::Read : CardOutcome::UnknownFormat;
@@ -125,14 +183,22 @@ CardWriting WriteCard(CardDesk& desk, const WriteRequest& request) {
   // A status beyond 16 bits leaves it unknown whether the card was written:
   // the started row stands for it.
 
-  if (writing.status != protocol::kStatusDone) {
+  bool counts = writing.status == protocol::kStatusDone;
+  if (!counts) {
     writing.outcome = CardOutcome::Refused;
     event.readerStatus = writing.status;
-  } else {
+  } else if (desk.checkWrites) {
+    counts = CardHolds(desk, encoded.block.identity, writing, event);
+  }
+  if (counts) {
     // The card already holds the number: a failed beep must be told, or the
     // number may be issued twice. The beep's status itself is not examined.
     writing.beepFault = Beep(desk.reader, scratch);
-    writing.outcome = writing.beepFault ? CardOutcome::WrittenBeepFailed : CardOutcome::Written;
+    if (desk.checkWrites) {
+      writing.outcome = writing.beepFault ? CardOutcome::WrittenBeepFailed : CardOutcome::Written;
+    } else {
+      writing.outcome = writing.beepFault ? CardOutcome::WrittenNotCheckedBeepFailed : CardOutcome::WrittenNotChecked;
+    }
     if (!writing.beepFault && request.advance) writing.next = AdvanceNumber(request.format, encoded.keptValue);
   }
 

@@ -123,6 +123,19 @@ OperatorMessage CardNotWritten(std::int16_t status) {
                                     ". Check that a card that is not locked lies on the reader, then press Write again."};
 }
 
+OperatorMessage CardCheckFailed(const CardWriting& writing) {
+  const std::string card = CardText(writing.card);
+  const std::string found =
+      writing.readBack ? "reading it back gives " + CardText(*writing.readBack) + ": the card does not hold " + card
+                       : "no card could be read back (the reader answered with status " +
+                             std::to_string(writing.checkStatus) + "): whether the card holds " + card +
+                             " is not known";
+  return {MessageKind::Warning, "The reader reported the card as written, but " + found +
+                                    ". Lay it on the reader again and press Write. Where a register is used, " + card +
+                                    " now counts as issued, so writing it again, on this card or another, asks "
+                                    "whether to issue it again."};
+}
+
 OperatorMessage ReaderUnusable(const ReaderLibraryError& error) {
   // A library lacking one entry point may still serve the other command.
   const std::string_view opening = error.problem() == ReaderLibraryError::Problem::NotLoaded
@@ -165,7 +178,11 @@ std::string IssuedBefore(const IdentityAlreadyIssued& issued) {
   }
   std::string text = CardText(issued.card()) + " was issued before: on " + earlier.time + " at " + earlier.computer +
                      " by " + earlier.account + locked + ".";
-  if (!earlier.written) text += " Whether that card was written was never recorded.";
+  if (earlier.checkFailed) {
+    text += " The reader reported that card written, but reading it back did not give the number: it may not hold it.";
+  } else if (!earlier.written) {
+    text += " Whether that card was written was never recorded.";
+  }
   return text + " Nothing was written.";
 }
 
@@ -206,6 +223,7 @@ std::vector<OperatorMessage> MessagesAfter(const CardReading& reading) {
 std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing) {
   std::vector<OperatorMessage> messages;
   if (writing.outcome == CardOutcome::Refused) messages.push_back(CardNotWritten(writing.status));
+  if (writing.outcome == CardOutcome::CheckFailed) messages.push_back(CardCheckFailed(writing));
   if (writing.beepFault) {
     messages.push_back(ForFault(
         *writing.beepFault,
@@ -214,9 +232,11 @@ std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing) {
   }
   if (writing.unrecorded) {
     const JournalError& unrecorded = *writing.unrecorded;
-    const bool written = writing.outcome != CardOutcome::Refused;
-    const std::string text = "The card " + CardText(writing.card) + (written ? " was written" : " was not written") +
-                             ", but " + JournalName(unrecorded) + " could not record that: " + unrecorded.why() + ".";
+    const std::string_view done = IsWritten(writing.outcome)                    ? " was written"
+                                  : writing.outcome == CardOutcome::CheckFailed ? " failed its check"
+                                                                                : " was not written";
+    const std::string text = "The card " + CardText(writing.card) + std::string(done) + ", but " +
+                             JournalName(unrecorded) + " could not record that: " + unrecorded.why() + ".";
     if (unrecorded.sentLater()) {
       messages.push_back({MessageKind::Warning, text + " The outcome waits on this computer and will be sent to the "
                                                        "register when it can be reached."});

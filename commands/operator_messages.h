@@ -46,6 +46,11 @@ OperatorMessage ReaderAnswerNotUnderstood(const ReaderStatusError& error);
 OperatorMessage CardWrittenNumberNotAdvanced(const ReaderLibraryError& error, bool advancing);
 OperatorMessage CardWrittenNumberNotAdvanced(const ReaderStatusError& error, bool advancing);
 
+// The reader reported the card written, but reading it back gave another
+// identity, or no card: the card may not hold its number, which now counts
+// as issued where a register is used. No beep, no advance.
+OperatorMessage CardCheckFailed(const CardWriting& writing);
+
 // The card record or the register could not hold the started row, so the
 // card was not written.
 OperatorMessage CardNotRecorded(const JournalError& error);
@@ -54,8 +59,9 @@ OperatorMessage CardNotRecorded(const JournalError& error);
 OperatorMessage ReissueQuestion(const IdentityAlreadyIssued& issued);
 // What every front end says of such an identity before it asks, or tells how
 // to issue it again: "WG26 005,00258 was issued before: on ... at ... by
-// ..., locked. Nothing was written.", or that it is being written now at
-// another desk.
+// ..., locked. Nothing was written.", what is known of that card where its
+// outcome was never recorded or its check failed, or that it is being
+// written now at another desk.
 std::string IssuedBefore(const IdentityAlreadyIssued& issued);
 
 // The operator asked to open the card record before any card was read or
@@ -71,8 +77,8 @@ OperatorMessage CardRecordNotOpened(const std::string& where, const std::string&
 OperatorMessage SetupNotUnderstood(const std::exception& error);
 
 // What the operator must hear after a command that went through: a card not
-// written, a failed beep, a row that could not be recorded or waits to be
-// sent, rows that waited and have gone. None when all went well.
+// written or not found holding its number, a failed beep, a row that could
+// not be recorded or waits to be sent, rows that waited and have gone. None when all went well.
 std::vector<OperatorMessage> MessagesAfter(const CardReading& reading);
 std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing);
 

@@ -1,5 +1,6 @@
 #include "program_options.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -23,6 +24,15 @@ constexpr std::array kValueOptions = {
                 [](ProgramOptions& options, const std::string& value) { options.registerConnection = value; }},
 };
 
+struct FlagOption {
+  std::string_view name;
+  void (*keep)(ProgramOptions& options);
+};
+
+constexpr std::array kFlagOptions = {
+    FlagOption{"--no-check", [](ProgramOptions& options) { options.checkAfterWrite = false; }},
+};
+
 }  // namespace
 
 std::string OptionNeedsValue(std::string_view option, std::string_view valueName) {
@@ -30,11 +40,21 @@ std::string OptionNeedsValue(std::string_view option, std::string_view valueName
          std::string(valueName) + ".";
 }
 
+std::string FlagGivenValue(std::string_view option) { return "The option " + std::string(option) + " takes no value."; }
+
 ProgramOptions TakeProgramOptions(std::vector<std::string>& arguments) {
   ProgramOptions options;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    const auto flag = std::ranges::find_if(kFlagOptions, [&argument](const FlagOption& option) {
+      return argument == option.name || argument.starts_with(std::string(option.name) + "=");
+    });
+    if (flag != kFlagOptions.end()) {
+      if (argument != flag->name) throw UsageError(FlagGivenValue(flag->name));
+      flag->keep(options);
+      continue;
+    }
     const ValueOption* matched = nullptr;
     std::optional<std::string> value;
     for (const ValueOption& option : kValueOptions) {

@@ -17,6 +17,10 @@ struct ProgramOptions {
   // --register CONNECTION: the shared register, an ODBC connection string or
   // data source name; wins over the settings file's.
   std::optional<std::string> registerConnection;
+  // Whether each written card is read back before it counts: yes unless
+  // set. --no-check switches it off, over the settings file's
+  // check-after-write.
+  std::optional<bool> checkAfterWrite{};
 };
 
 // The command line cannot be understood; the text says why, naming the
@@ -28,11 +32,13 @@ class UsageError : public std::invalid_argument {
 
 // "The option --record needs a value: --record FILE."
 std::string OptionNeedsValue(std::string_view option, std::string_view valueName);
+// "The option --no-check takes no value."
+std::string FlagGivenValue(std::string_view option);
 
 // Takes the options every program knows out of the arguments (the program's
-// name not among them), as "--record FILE" or "--record=FILE"; the other
-// arguments stay, in their order. Throws UsageError for an option without
-// its value.
+// name not among them), as "--record FILE" or "--record=FILE", and
+// "--no-check"; the other arguments stay, in their order. Throws UsageError
+// for an option without its value, and for a value given to --no-check.
 ProgramOptions TakeProgramOptions(std::vector<std::string>& arguments);
 
 }  // namespace tarnix

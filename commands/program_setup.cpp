@@ -15,7 +15,7 @@ ProgramOptions WindowOptions(std::vector<std::string> arguments) {
   const ProgramOptions commandLine = TakeProgramOptions(arguments);
   if (!arguments.empty()) {
     throw UsageError("The window does not know \"" + arguments.front() +
-                     "\". Its options are --record FILE and --register CONNECTION.");
+                     "\". Its options are --record FILE, --register CONNECTION and --no-check.");
   }
   return SettingsWithOptions(SettingsFiles(), commandLine);
 }
@@ -34,6 +34,7 @@ ProgramSetup::ProgramSetup(const ProgramOptions& options, ReaderLibraryLocation 
   const Desk names = ThisDesk();
   desk_.computer = names.computer;
   desk_.account = names.account;
+  desk_.checkWrites = options.checkAfterWrite.value_or(true);
 }
 
 }  // namespace tarnix

@@ -19,7 +19,8 @@ ProgramOptions WindowOptions(std::vector<std::string> arguments);
 
 // What a program runs its commands with, set up alike in every program: the
 // reader library, found where every program looks for it; the card record
-// and, where one is set up, the shared register; and this desk's names.
+// and, where one is set up, the shared register; this desk's names; and
+// whether written cards are read back.
 // Nothing is opened or read here: the reader library is loaded, and the
 // record and register are reached, at the first command.
 class ProgramSetup {

@@ -1,9 +1,12 @@
 #include "settings_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "path_text.h"
@@ -20,19 +23,55 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
+// A value any text is, where the setting takes any.
+constexpr std::string_view kAnyText;
+
 struct Setting {
   std::string_view name;
-  void (*keep)(ProgramOptions& options, const std::filesystem::path& folder, const std::string& value);
+  std::string_view accepted;  // what it takes, where it does not take any text
+  // Keeps the value; false for one it does not take.
+  bool (*keep)(ProgramOptions& options, const std::filesystem::path& folder, const std::string& value);
 };
 
+// "yes" or "no", in capitals or not.
+std::optional<bool> YesOrNo(std::string_view value) {
+  const auto is = [value](std::string_view word) {
+    return std::ranges::equal(value, word, [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+    });
+  };
+  if (is("yes")) return true;
+  if (is("no")) return false;
+  return std::nullopt;
+}
+
 constexpr std::array kSettings = {
-    Setting{"register", [](ProgramOptions& options, const std::filesystem::path&,
-                           const std::string& value) { options.registerConnection = value; }},
-    Setting{"record",
+    Setting{"register", kAnyText,
+            [](ProgramOptions& options, const std::filesystem::path&, const std::string& value) {
+              options.registerConnection = value;
+              return true;
+            }},
+    Setting{"record", kAnyText,
             [](ProgramOptions& options, const std::filesystem::path& folder, const std::string& value) {
               options.record = folder / PathFromUtf8(value);
+              return true;
+            }},
+    Setting{"check-after-write", "yes or no",
+            [](ProgramOptions& options, const std::filesystem::path&, const std::string& value) {
+              options.checkAfterWrite = YesOrNo(value);
+              return options.checkAfterWrite.has_value();
             }},
 };
+
+// "register, record and check-after-write"
+std::string SettingNames() {
+  std::string names;
+  for (std::size_t at = 0; at < kSettings.size(); ++at) {
+    if (at > 0) names += at + 1 == kSettings.size() ? " and " : ", ";
+    names += kSettings[at].name;
+  }
+  return names;
+}
 
 // The file's whole text; empty when there is no such file.
 std::string FileText(const std::filesystem::path& file) {
@@ -106,7 +145,8 @@ void ReadSettingsFile(const std::filesystem::path& file, ProgramOptions& options
     }
     if (setting == nullptr) {
       throw SettingsError(file, lineNumber,
-                          "there is no setting \"" + std::string(name) + "\"; the settings are register and record.");
+                          "there is no setting \"" + std::string(name) + "\"; the settings are " + SettingNames() +
+                              ".");
     }
     if (value.empty()) throw SettingsError(file, lineNumber, "the setting " + std::string(name) + " has no value.");
     // A file saved in a legacy code page: its value would reach the system
@@ -115,7 +155,10 @@ void ReadSettingsFile(const std::filesystem::path& file, ProgramOptions& options
       throw SettingsError(file, lineNumber,
                           "the value of " + std::string(name) + " is not UTF-8 text; save the file as UTF-8 or Unicode.");
     }
-    setting->keep(options, file.parent_path(), value);
+    if (!setting->keep(options, file.parent_path(), value)) {
+      throw SettingsError(file, lineNumber,
+                          "the setting " + std::string(name) + " takes " + std::string(setting->accepted) + ".");
+    }
   }
 }
 
@@ -125,6 +168,7 @@ ProgramOptions SettingsWithOptions(const std::vector<std::filesystem::path>& fil
   for (const std::filesystem::path& file : files) ReadSettingsFile(file, options);
   if (commandLine.record) options.record = commandLine.record;
   if (commandLine.registerConnection) options.registerConnection = commandLine.registerConnection;
+  if (commandLine.checkAfterWrite) options.checkAfterWrite = commandLine.checkAfterWrite;
   return options;
 }
 

@@ -16,8 +16,10 @@ namespace tarnix {
 //
 //   register = DSN=cards
 //   record = /srv/cards/desk-1.csv
+//   check-after-write = no
 //
-// A relative record path is taken from the file's own folder. The file is
+// A relative record path is taken from the file's own folder;
+// check-after-write takes yes or no. The file is
 // UTF-8, with a byte-order mark or without, or UTF-16 with one, as Windows
 // PowerShell 5.1 writes "> tarnix.ini".
 class SettingsError : public std::runtime_error {

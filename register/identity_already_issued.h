@@ -16,10 +16,13 @@ class IdentityAlreadyIssued : public std::runtime_error {
     std::string computer;
     std::string account;
     bool locked = false;
-    bool written = true;  // false where its outcome was never recorded
+    bool written = true;  // false where its outcome was never recorded, or its check failed
     // Its outcome not recorded yet, and its write started so lately that it
     // is still going on.
     bool beingWritten = false;
+    // The reader reported its card written, but reading it back did not
+    // find the identity: that card may hold it or not.
+    bool checkFailed = false;
   };
 
   IdentityAlreadyIssued(CardFields card, EarlierIssue earlier);

@@ -10,15 +10,8 @@ namespace tarnix {
 
 namespace {
 
-constexpr std::array<CardOutcome, 2> kWritten = {CardOutcome::Written, CardOutcome::WrittenBeepFailed};
-constexpr std::array<CardOutcome, 4> kNotWritten = {CardOutcome::Refused, CardOutcome::AlreadyIssued,
-                                                    CardOutcome::RegisterUnavailable, CardOutcome::ReaderUnusable};
-
-template <std::size_t N>
-bool OutcomeIn(std::string_view word, const std::array<CardOutcome, N>& outcomes) {
-  return std::any_of(outcomes.begin(), outcomes.end(),
-                     [&](CardOutcome outcome) { return OutcomeWord(outcome) == word; });
-}
+constexpr std::array kNotWritten = {CardOutcome::Refused, CardOutcome::AlreadyIssued,
+                                    CardOutcome::RegisterUnavailable, CardOutcome::ReaderUnusable};
 
 bool IsWrite(CardCommand command) { return command == CardCommand::Write || command == CardCommand::Reissue; }
 
@@ -26,6 +19,7 @@ bool IsWrite(CardCommand command) { return command == CardCommand::Write || comm
 struct ClaimStanding {
   bool written = false;
   bool notWritten = false;
+  bool checkFailed = false;
   const ClaimEventRow* started = nullptr;
 };
 
@@ -56,7 +50,7 @@ std::vector<SqlValue> EventValues(std::string_view time, const CardEvent& event,
       card && card->facility ? std::optional<std::int64_t>(*card->facility) : std::nullopt,
       card ? std::optional<std::int64_t>(static_cast<std::int64_t>(card->number)) : std::nullopt,
       locked,
-      std::string(OutcomeWord(event.outcome)),
+      OutcomeText(event),
       event.readerStatus ? std::optional<std::int64_t>(*event.readerStatus) : std::nullopt,
       attempt,
   };
@@ -65,8 +59,8 @@ std::vector<SqlValue> EventValues(std::string_view time, const CardEvent& event,
 std::vector<SqlValue> EventCountValues(std::string_view time, const CardEvent& event,
                                        std::optional<std::int64_t> attempt) {
   const ClaimKey key = ClaimKeyOf(event.card.value_or(CardFields{}));
-  return {key.format,        key.number,     key.facility, attempt.value_or(0), std::string(OutcomeWord(event.outcome)),
-          std::string(time), event.computer, event.account};
+  return {key.format,         key.number,        key.facility,   attempt.value_or(0),
+          OutcomeText(event), std::string(time), event.computer, event.account};
 }
 
 std::optional<IdentityAlreadyIssued::EarlierIssue> HoldingClaim(const std::vector<ClaimEventRow>& rows,
@@ -74,12 +68,17 @@ std::optional<IdentityAlreadyIssued::EarlierIssue> HoldingClaim(const std::vecto
   std::map<std::int64_t, ClaimStanding> claims;
   for (const ClaimEventRow& row : rows) {
     ClaimStanding& claim = claims[row.attempt];
-    if (row.outcome == OutcomeWord(CardOutcome::Started)) {
+    // An outcome this program does not know says nothing of the card.
+    const std::optional<RecordedOutcome> outcome = OutcomeOfText(row.outcome);
+    if (!outcome) continue;
+    if (outcome->outcome == CardOutcome::Started) {
       claim.started = &row;
-    } else if (OutcomeIn(row.outcome, kWritten)) {
+    } else if (IsWritten(outcome->outcome)) {
       claim.written = true;
-    } else if (OutcomeIn(row.outcome, kNotWritten)) {
+    } else if (std::ranges::find(kNotWritten, outcome->outcome) != kNotWritten.end()) {
       claim.notWritten = true;
+    } else if (outcome->outcome == CardOutcome::CheckFailed) {
+      claim.checkFailed = true;
     }
   }
   // The latest first: the one the operator is asked about.
@@ -88,6 +87,8 @@ std::optional<IdentityAlreadyIssued::EarlierIssue> HoldingClaim(const std::vecto
     if (!standing.written && standing.notWritten) continue;
     IdentityAlreadyIssued::EarlierIssue issue;
     issue.written = standing.written;
+    // Its card may hold the identity, though the check found it without.
+    issue.checkFailed = !standing.written && standing.checkFailed;
     if (standing.started != nullptr) {
       const ClaimEventRow& started = *standing.started;
       issue.time = started.time;
@@ -96,8 +97,8 @@ std::optional<IdentityAlreadyIssued::EarlierIssue> HoldingClaim(const std::vecto
       issue.locked = started.locked.value_or(0) != 0;
       // Either desk's clock may be ahead of the other's.
       const std::optional<std::chrono::system_clock::time_point> startedAt = TimeOfText(started.time);
-      issue.beingWritten = !standing.written && startedAt && *startedAt - now < kWriteUnderWayFor &&
-                           now - *startedAt < kWriteUnderWayFor;
+      issue.beingWritten = !standing.written && !standing.checkFailed && startedAt &&
+                           *startedAt - now < kWriteUnderWayFor && now - *startedAt < kWriteUnderWayFor;
     }
     return issue;
   }

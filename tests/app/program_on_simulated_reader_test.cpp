@@ -75,6 +75,10 @@ class ProgramOnSimulatedReaderTest : public QObject {
     shown.Click("chkIDADD1");
     shown.Click("cmdIDWrite");
     QCOMPARE(shown.Text("txtIDWG372"), QString("000457"));
+    // The simulated card keeps what was written: read back, it counts.
+    const std::vector<std::string> rows = shown.recorded.RecordRows();
+    QCOMPARE(rows.size(), std::size_t{3});
+    QCOMPARE(rows[2], std::string("desk-1,operator,write,WG37,123,456,no,written,"));
 
     shown.Click("optIDWG26");
     shown.Type("txtIDWG371", "");
@@ -89,6 +93,7 @@ class ProgramOnSimulatedReaderTest : public QObject {
     ShownWindow shown;
     shown.Click("chkIDLOCK");
     shown.Click("cmdIDWrite");
+    // A card locked as it is written still reads back.
     QVERIFY(shown.messages.empty());
 
     shown.Type("txtIDB1B0", "7");

@@ -29,6 +29,10 @@ TEST(RecordRowTest, EachOutcomeGivesItsRow) {
   refused.readerStatus = -32768;
   CardEvent reissued = WriteEvent(CardOutcome::Written);
   reissued.command = CardCommand::Reissue;
+  CardEvent otherCard = WriteEvent(CardOutcome::CheckFailed);
+  otherCard.readBack = CardFields{26, 0, 0};
+  CardEvent noCard = WriteEvent(CardOutcome::CheckFailed);
+  noCard.readerStatus = 1;
 
   const struct {
     CardEvent event;
@@ -44,6 +48,13 @@ TEST(RecordRowTest, EachOutcomeGivesItsRow) {
       {WriteEvent(CardOutcome::RegisterUnavailable),
        "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"not written, register unavailable\",\r\n"},
       {reissued, "2026-12-12T23:44:22+01:00,DESK-07,operator,re-issue,WG26,5,258,no,written,\r\n"},
+      {otherCard,
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"check failed, read WG26 000,00000\",\r\n"},
+      {noCard, "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"check failed, no card read\",1\r\n"},
+      {WriteEvent(CardOutcome::WrittenNotChecked),
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"written, not checked\",\r\n"},
+      {WriteEvent(CardOutcome::WrittenNotCheckedBeepFailed),
+       "2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"written, not checked, beep failed\",\r\n"},
       {ReadEvent(CardOutcome::Read, CardFields{26, 0, 0}),
        "2026-12-12T23:44:22+01:00,DESK-07,operator,read,WG26,0,0,,read,\r\n"},
       {ReadEvent(CardOutcome::Read, CardFields{30, {}, 4294967295}),
@@ -54,6 +65,41 @@ TEST(RecordRowTest, EachOutcomeGivesItsRow) {
   };
   for (const auto& [event, row] : cases) {
     EXPECT_EQ(RecordRow(event, kTime), row) << OutcomeWord(event.outcome);
+  }
+}
+
+// A failed check's outcome says what the card gave instead, in the words of
+// the window, within the register's 40 characters; read back, it gives the
+// same event. Text the record never writes gives no row.
+TEST(RecordRowTest, AFailedChecksOutcomeSaysWhatWasReadAndReadsBack) {
+  const struct {
+    std::optional<CardFields> readBack;
+    std::optional<std::int32_t> status;
+    std::string outcome;
+  } cases[] = {
+      {CardFields{37, 65535, 524287}, {}, "check failed, read WG37 65535,524287"},
+      {CardFields{41, {}, 34359738367}, {}, "check failed, read WG41 34359738367"},
+      {CardFields{31, {}, 7}, {}, "check failed, read WG31 7"},
+      {{}, -32768, "check failed, no card read"},
+  };
+  for (const auto& c : cases) {
+    CardEvent event = WriteEvent(CardOutcome::CheckFailed);
+    event.readBack = c.readBack;
+    event.readerStatus = c.status;
+
+    EXPECT_EQ(OutcomeText(event), c.outcome);
+    EXPECT_LE(c.outcome.size(), 40U);
+    const std::vector<ReadRow> rows = ReadRecordRows(RecordHeader() + RecordRow(event, kTime));
+    ASSERT_EQ(rows.size(), 1U) << c.outcome;
+    event.time = {};
+    EXPECT_EQ(rows[0].event, event) << c.outcome;
+  }
+  for (const std::string outcome : {"check failed", "check failed, read WG26 5,258", "check failed, read WG26",
+                                    "check failed, read WG26 000,00000 ", "check failed, no card"}) {
+    EXPECT_TRUE(ReadRecordRows("2026-12-12T23:44:22+01:00,DESK-07,operator,write,WG26,5,258,no,\"" + outcome +
+                               "\",\r\n")
+                    .empty())
+        << outcome;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "card_journal.h"
+#include "card_text.h"
 #include "console_commands.h"
 #include "console_messages.h"
 #include "console_program.h"
@@ -26,27 +28,36 @@ namespace tarnix {
 namespace {
 
 // A reader with a card that takes every write, once the library it stands
-// for is whole.
+// for is whole, and gives it back when read.
 class WritableCard : public Reader {
  public:
   std::vector<std::string> calls;
   int writesMissing = 0;  // calls of MF_Write to find it missing
   int refusals = 0;       // calls of MF_Write the card refuses
+  int writesIgnored = 0;  // calls of MF_Write the card reports written but ignores
 
  protected:
-  std::int32_t RawGetsnr(std::uint8_t, std::uint8_t, HeadBuffer&, BodyBuffer&) override {
+  std::int32_t RawGetsnr(std::uint8_t, std::uint8_t, HeadBuffer& head, BodyBuffer& body) override {
     calls.emplace_back("MF_Getsnr");
+    head[0] = card_[0];
+    std::copy(card_.begin() + 1, card_.end(), body.begin());
     return 0;
   }
-  std::int32_t RawWrite(std::uint8_t, std::uint8_t, std::uint8_t, HeadBuffer&, BodyBuffer&) override {
+  std::int32_t RawWrite(std::uint8_t, std::uint8_t, std::uint8_t, HeadBuffer& block, BodyBuffer&) override {
     if (writesMissing > 0 && writesMissing--) throw ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Write");
     calls.emplace_back("MF_Write");
-    return refusals > 0 && refusals-- ? 1 : 0;
+    if (refusals > 0 && refusals--) return 1;
+    if (writesIgnored > 0 && writesIgnored--) return 0;
+    std::copy(block.begin() + 1, block.begin() + 6, card_.begin());
+    return 0;
   }
   std::int32_t RawControlBuzzer(std::uint8_t, std::uint8_t, BodyBuffer&) override {
     calls.emplace_back("ControlBuzzer");
     return 0;
   }
+
+ private:
+  std::array<std::uint8_t, 5> card_{};
 };
 
 struct Desk {
@@ -178,20 +189,25 @@ TEST(ConsoleCommands, AnUnexpectedFaultIsToldPlainly) {
 // would otherwise try again without end.
 TEST(ConsoleCommands, ARunTriesACardAgainAtATerminalOnly) {
   const JournalError recordFull = kRecordFull;
+  CardWriting checkFailed;
+  checkFailed.card = {31, std::nullopt, 7};
+  checkFailed.readBack = CardFields{26, 0, 0};
   const struct {
     const char* name;
     bool recordRefusesOnce;
     int writesMissing;
     int refusals;
+    int writesIgnored;
     std::string err;
     ExitCode fromAPipe;
     int writesFromAPipe;
   } cases[] = {
-      {"the card record full", true, 0, 0, CardNotRecorded(kRecordFull).text, ExitCode::RecordNotWritable, 0},
-      {"MF_Write missing", false, 1, 0,
+      {"the card record full", true, 0, 0, 0, CardNotRecorded(kRecordFull).text, ExitCode::RecordNotWritable, 0},
+      {"MF_Write missing", false, 1, 0, 0,
        ReaderUnusable(ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Write")).text, ExitCode::ReaderUnusable,
        0},
-      {"refused by the reader", false, 0, 1, CardNotWritten(1).text, ExitCode::RefusedByReader, 1},
+      {"refused by the reader", false, 0, 1, 0, CardNotWritten(1).text, ExitCode::RefusedByReader, 1},
+      {"the card failed its check", false, 0, 0, 1, CardCheckFailed(checkFailed).text, ExitCode::CheckFailed, 1},
   };
   for (const auto& c : cases) {
     for (const bool atTerminal : {true, false}) {
@@ -199,6 +215,7 @@ TEST(ConsoleCommands, ARunTriesACardAgainAtATerminalOnly) {
       Desk desk;
       desk.reader.writesMissing = c.writesMissing;
       desk.reader.refusals = c.refusals;
+      desk.reader.writesIgnored = c.writesIgnored;
       desk.journal.Refuse([refuse = c.recordRefusesOnce, recordFull](const CardEvent& event) mutable {
         if (event.outcome == CardOutcome::Started && std::exchange(refuse, false)) throw recordFull;
       });
@@ -217,6 +234,34 @@ TEST(ConsoleCommands, ARunTriesACardAgainAtATerminalOnly) {
       }
     }
   }
+}
+
+// A card that failed its check keeps its number issued where a register is
+// used: the run tries it again at the operator's Enter as a re-issue, where
+// a plain write would stop the run as issued before.
+TEST(ConsoleCommands, ARunTriesACardThatFailedItsCheckAgainAsAReissue) {
+  Desk desk;
+  desk.reader.writesIgnored = 1;
+  desk.journal.Refuse([&desk](const CardEvent& event) {
+    const bool claimed = std::ranges::any_of(desk.journal.events, [&event](const CardEvent& held) {
+      return held.outcome == CardOutcome::CheckFailed && held.card == event.card;
+    });
+    if (claimed && event.outcome == CardOutcome::Started && event.command == CardCommand::Write) throw kIssued;
+  });
+
+  EXPECT_EQ(desk.Run({"issue", "WG31", "--first", "7", "--count", "2"}, "\n\n\n", true), 0) << desk.err.str();
+
+  EXPECT_EQ(desk.Writes(), 3);
+  std::vector<std::string> rows;
+  for (const CardEvent& event : desk.journal.events) {
+    rows.push_back(std::string(CommandWord(event.command)) + " " + CardText(*event.card) + " " +
+                   std::string(OutcomeWord(event.outcome)));
+  }
+  // The re-issue, as in the window, follows the refusal of a plain write.
+  EXPECT_EQ(rows, (std::vector<std::string>{"write WG31 7 started", "write WG31 7 check failed",
+                                            "write WG31 7 not written, already issued", "re-issue WG31 7 started",
+                                            "re-issue WG31 7 written",
+                                            "write WG31 8 started", "write WG31 8 written"}));
 }
 
 TEST(ConsoleCommands, ARunStopsAtAnIdentityIssuedBefore) {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "card_commands.h"
+#include "command_cases.h"
 #include "console_commands.h"
 #include "console_desk.h"
 #include "console_messages.h"
@@ -36,6 +38,9 @@ using Names = std::vector<std::string>;
 
 constexpr Card kBlank = {0x00, 0x00, 0x00, 0x00, 0x00};
 constexpr Card kWg26 = {0x00, 0x00, 0x05, 0x01, 0x02};  // WG26 005,00258
+
+// A write the card takes: the write, the card read back, the beep.
+const Names& kWritten = cases::kWriteCalls;
 
 const std::string kSeeHelp = SeeHelp() + "\n";
 std::string Line(const std::string& text) { return text + "\n"; }
@@ -97,12 +102,12 @@ TEST(ConsoleProgram, ReadsACard) {
 TEST(ConsoleProgram, WritesACard) {
   const ConsoleCase cases[] = {
       {"WG26", {"write", "WG26", "5", "258"}, kBlank, "", "", ExitCode::Done, "WG26 005,00258 written.\n", "",
-       {"MF_Write", "ControlBuzzer"}, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
+       kWritten, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
       {"WG31 locked, its name in small letters", {"write", "wg31", "123456789", "--lock"}, kBlank, "", "",
-       ExitCode::Done, "WG31 123456789 written and locked.\n", "", {"MF_Write", "ControlBuzzer"},
+       ExitCode::Done, "WG31 123456789 written and locked.\n", "", kWritten,
        {{0x05, 0x50, 0x07, 0x5B, 0xCD, 0x15}}},
       {"WG36 with leading zeros and blanks around", {"write", "WG36", " \t000123 "}, kBlank, "", "", ExitCode::Done,
-       "WG36 123 written.\n", "", {"MF_Write", "ControlBuzzer"}, {{0x04, 0xA0, 0x00, 0x00, 0x00, 0x7B}}},
+       "WG36 123 written.\n", "", kWritten, {{0x04, 0xA0, 0x00, 0x00, 0x00, 0x7B}}},
       {"refused by the reader", {"write", "WG26", "5", "258"}, kBlank, "MF_Write=1", "", ExitCode::RefusedByReader,
        "", Line(CardNotWritten(1)), {"MF_Write"}, {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
       {"a number out of range", {"write", "WG26", "300", "258"}, kBlank, "", "", ExitCode::BadInput, "",
@@ -121,7 +126,7 @@ TEST(ConsoleProgram, WritesACard) {
       // Written: the card holds the number, whatever the beep did.
       {"its beep out of range", {"write", "WG26", "5", "258"}, kBlank, "ControlBuzzer=-32769", "",
        ExitCode::WrittenWithFault, "WG26 005,00258 written.\n",
-       Line(CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", -32769), false)), {"MF_Write", "ControlBuzzer"},
+       Line(CardWrittenNumberNotAdvanced(ReaderStatusError("ControlBuzzer", -32769), false)), kWritten,
        {{0x04, 0x00, 0x00, 0x05, 0x01, 0x02}}},
   };
   for (const ConsoleCase& c : cases) Check(c);
@@ -230,21 +235,32 @@ std::string Prompt(int index, int count, const std::string& card) {
 
 Block Wg26Block(std::uint8_t low) { return {0x04, 0x00, 0x00, 0x05, 0x01, low}; }
 
+// A write after which no card was read back, the reader's last status given.
+CardWriting NoCardReadBack(const CardFields& card, std::int16_t status) {
+  CardWriting writing;
+  writing.outcome = CardOutcome::CheckFailed;
+  writing.card = card;
+  writing.checkStatus = status;
+  return writing;
+}
+
 TEST(ConsoleProgram, IssuesARun) {
-  const Names written = {"MF_Write", "ControlBuzzer"};
+  const Names& written = kWritten;
+  const Names twice = {"MF_Write", "MF_Getsnr", "ControlBuzzer", "MF_Write", "MF_Getsnr", "ControlBuzzer"};
   const ConsoleCase cases[] = {
       {"three cards", {"issue", "WG26", "5", "--first", "258", "--count", "3"}, kBlank, "", "\n\n\n", ExitCode::Done,
        Prompt(1, 3, "WG26 005,00258") + "WG26 005,00258 written.\n" + Prompt(2, 3, "WG26 005,00259") +
            "WG26 005,00259 written.\n" + Prompt(3, 3, "WG26 005,00260") + "WG26 005,00260 written.\n" +
            "The run is done: 3 cards written.\n",
-       "", {"MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"},
+       "", {"MF_Write", "MF_Getsnr", "ControlBuzzer", "MF_Write", "MF_Getsnr", "ControlBuzzer", "MF_Write",
+            "MF_Getsnr", "ControlBuzzer"},
        {Wg26Block(0x02), Wg26Block(0x03), Wg26Block(0x04)}},
       {"stopped half-way with q", {"issue", "WG26", "5", "--first", "258", "--count", "5"}, kBlank, "", "\n\nq\n",
        ExitCode::RunStopped,
        Prompt(1, 5, "WG26 005,00258") + "WG26 005,00258 written.\n" + Prompt(2, 5, "WG26 005,00259") +
            "WG26 005,00259 written.\n" + Prompt(3, 5, "WG26 005,00260") +
            "The run stopped with 2 of 5 cards written; the next card was to be WG26 005,00260.\n",
-       "", {"MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"}, {Wg26Block(0x02), Wg26Block(0x03)}},
+       "", twice, {Wg26Block(0x02), Wg26Block(0x03)}},
       {"stopped half-way by the end of input", {"issue", "WG37", "12", "--first", "524287", "--count", "3"}, kBlank,
        "", "\n", ExitCode::RunStopped,
        Prompt(1, 3, "WG37 00012,524287") + "WG37 00012,524287 written.\n" + Prompt(2, 3, "WG37 00012,000001") +
@@ -256,14 +272,21 @@ TEST(ConsoleProgram, IssuesARun) {
        "MF_Write=0,1", "\n\n\n\n\n\n", ExitCode::RefusedByReader,
        Prompt(1, 2, "WG31 7") + "WG31 7 written and locked.\n" + Prompt(2, 2, "WG31 8") +
            "The run stopped with 1 of 2 cards written; the next card was to be WG31 8.\n",
-       Line(CardNotWritten(1)), {"MF_Write", "ControlBuzzer", "MF_Write"},
+       Line(CardNotWritten(1)), {"MF_Write", "MF_Getsnr", "ControlBuzzer", "MF_Write"},
        {{0x05, 0x50, 0, 0, 0, 7}, {0x05, 0x50, 0, 0, 0, 8}}},
+      // No card read back after the write: the card may or may not hold its
+      // number, and a script's input would only write it again.
+      {"a failed check ends a run from a pipe", {"issue", "WG26", "5", "--first", "258", "--count", "2"}, kBlank,
+       "MF_Getsnr=1", "\n\n", ExitCode::CheckFailed,
+       Prompt(1, 2, "WG26 005,00258") +
+           "The run stopped with 0 of 2 cards written; the next card was to be WG26 005,00258.\n",
+       Line(CardCheckFailed(NoCardReadBack({26, 5, 258}, 1))),
+       {"MF_Write", "MF_Getsnr", "MF_Getsnr", "MF_Getsnr", "MF_Getsnr", "MF_Getsnr"}, {Wg26Block(0x02)}},
       {"the largest number, then 1", {"issue", "WG27", "--first", "33554431", "--count", "2"}, kBlank, "", "\n\n",
        ExitCode::Done,
        Prompt(1, 2, "WG27 33554431") + "WG27 33554431 written.\n" + Prompt(2, 2, "WG27 1") + "WG27 1 written.\n" +
            "The run is done: 2 cards written.\n",
-       "", {"MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"},
-       {{0x04, 0x10, 0x01, 0xFF, 0xFF, 0xFF}, {0x04, 0x10, 0, 0, 0, 1}}},
+       "", twice, {{0x04, 0x10, 0x01, 0xFF, 0xFF, 0xFF}, {0x04, 0x10, 0, 0, 0, 1}}},
       // Whether the card holds the number is not known: no second card.
       {"a status out of range stops it", {"issue", "WG26", "5", "--first", "258", "--count", "2"}, kBlank,
        "MF_Write=70000", "\n\n", ExitCode::ReaderUnusable,
@@ -275,8 +298,8 @@ TEST(ConsoleProgram, IssuesARun) {
       {"a first number no whole number", {"issue", "WG37", "12", "--first", "258.6", "--count", "2"}, kBlank, "", "\n",
        ExitCode::BadInput, "", Line(NotAWholeNumber("for --first", "258.6")) + kSeeHelp, {}, {}},
       {"a count with blanks around", {"issue", "WG31", "--first", "7", "--count", " 1\t"}, kBlank, "", "\n",
-       ExitCode::Done, Prompt(1, 1, "WG31 7") + "WG31 7 written.\nThe run is done: 1 card written.\n", "",
-       {"MF_Write", "ControlBuzzer"}, {{0x04, 0x50, 0, 0, 0, 7}}},
+       ExitCode::Done, Prompt(1, 1, "WG31 7") + "WG31 7 written.\nThe run is done: 1 card written.\n", "", kWritten,
+       {{0x04, 0x50, 0, 0, 0, 7}}},
       {"the facility missing", {"issue", "WG26", "--first", "1", "--count", "2"}, kBlank, "", "\n",
        ExitCode::BadInput, "", Line(FacilityExpected(WiegandFormats()[0], 0)) + kSeeHelp, {}, {}},
       {"no count", {"issue", "WG31", "--first", "1", "--count", "0"}, kBlank, "", "\n", ExitCode::BadInput, "",
@@ -459,6 +482,33 @@ TEST(ConsoleProgram, RecordsWhatEachCommandDid) {
     desk.Run(c.arguments, c.input);
 
     EXPECT_EQ(RecordedRows(desk), c.rows);
+  }
+}
+
+// The windows' cases of a Write read back before it counts, through
+// tarnix-cli: its calls (the beep among them), what it prints and tells, the
+// outcome's row and the exit code. --no-check switches the check off.
+TEST(ConsoleProgram, CountsACardOnlyOnceItIsReadBack) {
+  for (const cases::CheckCase& c : cases::kCheckCases) {
+    SCOPED_TRACE(c.name);
+    ConsoleDesk desk;
+    desk.LayCard(kBlank);
+    if (c.cardIgnoresWrites) desk.SetVariable(kCardIgnoresWritesVariable, "1");
+    std::string missed;
+    for (int read = 0; read < c.readsMissed; ++read) missed += "1,";
+    if (!missed.empty()) desk.Script("MF_Getsnr=" + missed + "0");
+    Names arguments = {"write", "WG26", "5", "258"};
+    if (!c.check) arguments.emplace_back("--no-check");
+
+    const ProgramRun run = desk.Run(arguments);
+
+    EXPECT_EQ(run.exitCode, static_cast<int>(c.written ? ExitCode::Done : ExitCode::CheckFailed));
+    EXPECT_EQ(run.out, c.written ? "WG26 005,00258 written.\n" : "");
+    EXPECT_EQ(run.err, c.message.empty() ? "" : Line(c.message));
+    EXPECT_EQ(desk.Calls(), c.calls);
+    EXPECT_EQ(RecordedRows(desk), (std::vector<Names>{Row({"write", "WG26", "5", "258", "no", "started", ""}),
+                                                      Row({"write", "WG26", "5", "258", "no", c.outcome,
+                                                           c.readerStatus})}));
   }
 }
 

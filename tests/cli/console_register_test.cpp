@@ -13,6 +13,7 @@
 
 #include "console_desk.h"
 #include "exit_code.h"
+#include "recording_reader_library.h"
 #include "test_server.h"
 #include "time_limit.h"
 
@@ -67,6 +68,40 @@ TEST(ConsoleProgramWithRegister, SetsItUpClaimsEachCardAndRefusesOneIssuedBefore
   EXPECT_EQ(TestServer::Query(TEST_DATABASE, "SELECT command || ' ' || outcome FROM tarnix_event ORDER BY 1"),
             "re-issue started\nre-issue written\nwrite not written, already issued\n"
             "write not written, already issued\nwrite started\nwrite written\n");
+#endif
+}
+
+// A card that failed its check may hold its number all the same, a slow
+// reader having missed it: the register keeps the number issued, and it is
+// written again, on this card or another, only as a re-issue.
+TEST(ConsoleProgramWithRegister, ANumberWhoseCheckFailedIsWrittenAgainOnlyAsAReissue) {
+  ConsoleDesk desk;
+  desk.LayCard({0x00, 0x00, 0x00, 0x00, 0x00});
+  const auto run = [&desk](Names arguments) {
+    arguments.insert(arguments.end(), {"--register", TestServer::Get().OwnerConnection(TEST_DATABASE)});
+    return desk.Run(arguments);
+  };
+  desk.SetVariable(kCardIgnoresWritesVariable, "1");
+
+  ProgramRun result = run({"write", "WG26", "5", "700"});
+  EXPECT_EQ(result.exitCode, static_cast<int>(ExitCode::CheckFailed)) << result.err;
+  EXPECT_NE(result.err.find("reading it back gives WG26 000,00000"), std::string::npos) << result.err;
+  desk.SetVariable(kCardIgnoresWritesVariable, "0");
+  result = run({"write", "WG26", "5", "700"});
+  EXPECT_EQ(result.exitCode, static_cast<int>(ExitCode::AlreadyIssued)) << result.err;
+  EXPECT_NE(result.err.find("The reader reported that card written, but reading it back did not give the number"),
+            std::string::npos)
+      << result.err;
+  result = run({"write", "WG26", "5", "700", "--reissue"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(std::ranges::count(desk.Calls(), "MF_Write"), 2);
+
+#if !defined(_WIN32)
+  // The re-issue, as above, follows the refusal of a plain write.
+  EXPECT_EQ(TestServer::Query(TEST_DATABASE, "SELECT command || ' ' || outcome FROM tarnix_event WHERE card_number = "
+                                             "700 ORDER BY 1"),
+            "re-issue started\nre-issue written\nwrite check failed, read WG26 000,00000\n"
+            "write not written, already issued\nwrite not written, already issued\nwrite started\n");
 #endif
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +19,9 @@ namespace {
 using Card = std::array<std::uint8_t, 5>;
 
 // A reader in this process: one card, a status for each call, and the names
-// of the calls made. A missing entry point throws as the binding does.
+// of the calls made. A write it answers with 0 goes onto the card, unless
+// the card ignores it; a read that misses the card answers 1. A missing
+// entry point throws as the binding does.
 class ScriptedReader : public Reader {
  public:
   Card card{};
@@ -25,12 +29,16 @@ class ScriptedReader : public Reader {
   std::int32_t writeStatus = 0;
   std::int32_t beepStatus = 0;
   bool writeMissing = false;
+  bool getsnrMissing = false;
+  bool cardIgnoresWrites = false;
+  int readsMissed = 0;  // the next reads find no card
   std::vector<std::string> calls;
-  std::vector<std::uint8_t> written;
 
  protected:
   std::int32_t RawGetsnr(std::uint8_t, std::uint8_t, HeadBuffer& head, BodyBuffer& body) override {
+    if (getsnrMissing) throw ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Getsnr");
     calls.emplace_back("MF_Getsnr");
+    if (readsMissed > 0 && readsMissed--) return 1;
     head[0] = card[0];
     std::copy(card.begin() + 1, card.end(), body.begin());
     return getsnrStatus;
@@ -38,7 +46,7 @@ class ScriptedReader : public Reader {
   std::int32_t RawWrite(std::uint8_t, std::uint8_t, std::uint8_t, HeadBuffer& block, BodyBuffer&) override {
     if (writeMissing) throw ReaderLibraryError::EntryPointMissing("libMF1.so", "MF_Write");
     calls.emplace_back("MF_Write");
-    written.assign(block.begin(), block.begin() + 6);
+    if (writeStatus == 0 && !cardIgnoresWrites) std::copy(block.begin() + 1, block.begin() + 6, card.begin());
     return writeStatus;
   }
   std::int32_t RawControlBuzzer(std::uint8_t, std::uint8_t, BodyBuffer&) override {
@@ -47,10 +55,13 @@ class ScriptedReader : public Reader {
   }
 };
 
+// Its pauses are kept rather than waited.
 struct Desk {
   ScriptedReader reader;
   KeptJournal journal;
-  CardDesk desk{reader, journal, "desk-1", "ana"};
+  std::vector<std::chrono::milliseconds> pauses;
+  CardDesk desk{reader, journal, "desk-1", "ana", true,
+                [this](std::chrono::milliseconds pause) { pauses.push_back(pause); }};
 
   std::vector<CardOutcome> Outcomes() const {
     std::vector<CardOutcome> outcomes;
@@ -151,6 +162,95 @@ TEST(WriteCard, RecordsTheStartBeforeTheReaderAndTheOutcomeAfter) {
     }
     EXPECT_EQ(desk.journal.events[1].readerStatus, c.recordedStatus);
     EXPECT_EQ(writing.next ? std::optional(writing.next->text) : std::nullopt, c.next);
+  }
+}
+
+// A card counts as written only once it is read back giving the identity
+// written: then it is beeped and the number moves on. A reader may need a
+// moment after a write, so a read that finds no card is tried again, five
+// reads in all; a card of another identity is not. With the check off, the
+// reader's word is taken, and the record says so.
+TEST(WriteCard, CountsACardOnlyOnceItIsReadBackHoldingItsNumber) {
+  using Calls = std::vector<std::string>;
+  using Pauses = std::vector<std::chrono::milliseconds>;
+  const std::string write = "MF_Write";
+  const std::string read = "MF_Getsnr";
+  const std::string beep = "ControlBuzzer";
+  const auto pause = kReadBackPause;
+  const struct {
+    const char* name;
+    bool check;
+    bool cardIgnoresWrites;
+    int readsMissed;
+    std::int32_t beepStatus;
+    Calls calls;
+    Pauses pauses;
+    CardOutcome outcome;
+    std::optional<CardFields> readBack;
+    std::optional<std::int32_t> recordedStatus;
+    std::optional<std::string> next;
+  } cases[] = {
+      {"read back", true, false, 0, 0, {write, read, beep}, {}, CardOutcome::Written, {}, {}, "00259"},
+      {"read back at the second try", true, false, 1, 0, {write, read, read, beep}, {pause}, CardOutcome::Written,
+       {}, {}, "00259"},
+      {"read back at the last try", true, false, 4, 0, {write, read, read, read, read, read, beep},
+       {pause, pause, pause, pause}, CardOutcome::Written, {}, {}, "00259"},
+      {"no card read back", true, false, 5, 0, {write, read, read, read, read, read}, {pause, pause, pause, pause},
+       CardOutcome::CheckFailed, {}, 1, {}},
+      {"the card keeps its old number", true, true, 0, 0, {write, read}, {}, CardOutcome::CheckFailed,
+       CardFields{37, 65535, 524287}, {}, {}},
+      {"read back, its beep out of range", true, false, 0, 70000, {write, read, beep}, {},
+       CardOutcome::WrittenBeepFailed, {}, {}, {}},
+      {"not checked", false, false, 5, 0, {write, beep}, {}, CardOutcome::WrittenNotChecked, {}, {}, "00259"},
+      {"not checked, its beep out of range", false, false, 0, 70000, {write, beep}, {},
+       CardOutcome::WrittenNotCheckedBeepFailed, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.desk.checkWrites = c.check;
+    desk.reader.card = {0xB7, 0xFF, 0xFF, 0xFF, 0xFF};
+    desk.reader.cardIgnoresWrites = c.cardIgnoresWrites;
+    desk.reader.readsMissed = c.readsMissed;
+    desk.reader.beepStatus = c.beepStatus;
+
+    const CardWriting writing = WriteCard(desk.desk, Wg26("005", "00258", true));
+
+    EXPECT_EQ(desk.reader.calls, c.calls);
+    EXPECT_EQ(desk.pauses, c.pauses);
+    EXPECT_EQ(writing.outcome, c.outcome);
+    EXPECT_EQ(writing.readBack, c.readBack);
+    EXPECT_EQ(writing.next ? std::optional(writing.next->text) : std::nullopt, c.next);
+    EXPECT_EQ(desk.Outcomes(), (std::vector<CardOutcome>{CardOutcome::Started, c.outcome}));
+    EXPECT_EQ(desk.journal.events[1].readBack, c.readBack);
+    EXPECT_EQ(desk.journal.events[1].readerStatus, c.recordedStatus);
+  }
+}
+
+// A reader fault in the read-back ends the command as any other does, but
+// only once the card, which may hold its number, is recorded as failing its
+// check.
+TEST(WriteCard, AReaderFaultInTheCheckIsRecordedAsAFailedCheck) {
+  const struct {
+    const char* name;
+    std::int32_t getsnrStatus;
+    bool getsnrMissing;
+    std::optional<std::int32_t> recordedStatus;
+  } cases[] = {
+      {"a status out of range", 70000, false, 70000},
+      {"no MF_Getsnr", 0, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk desk;
+    desk.reader.getsnrStatus = c.getsnrStatus;
+    desk.reader.getsnrMissing = c.getsnrMissing;
+
+    EXPECT_ANY_THROW(WriteCard(desk.desk, Wg26("005", "00258", true)));
+
+    EXPECT_EQ(desk.Outcomes(), (std::vector<CardOutcome>{CardOutcome::Started, CardOutcome::CheckFailed}));
+    EXPECT_EQ(desk.journal.events[1].readerStatus, c.recordedStatus);
+    EXPECT_EQ(std::ranges::count(desk.reader.calls, "ControlBuzzer"), 0);
   }
 }
 

@@ -127,6 +127,8 @@ TEST(OperatorMessages, AnIdentityIssuedBeforeIsToldAsItsClaimStands) {
   neverRecorded.locked = false;
   IdentityAlreadyIssued::EarlierIssue beingWritten = neverRecorded;
   beingWritten.beingWritten = true;
+  IdentityAlreadyIssued::EarlierIssue checkFailed = neverRecorded;
+  checkFailed.checkFailed = true;
   const struct {
     IdentityAlreadyIssued::EarlierIssue earlier;
     std::string text;
@@ -140,6 +142,10 @@ TEST(OperatorMessages, AnIdentityIssuedBeforeIsToldAsItsClaimStands) {
       {beingWritten,
        "WG26 005,00258 is being written now at desk-2 by ben, not locked: that write began on "
        "2026-12-01T09:00:00+01:00 and has no outcome yet. Nothing was written."},
+      {checkFailed,
+       "WG26 005,00258 was issued before: on 2026-12-01T09:00:00+01:00 at desk-2 by ben, not locked. The reader "
+       "reported that card written, but reading it back did not give the number: it may not hold it. Nothing was "
+       "written."},
   };
   for (const auto& [earlier, text] : cases) EXPECT_EQ(IssuedBefore(IdentityAlreadyIssued(card, earlier)), text);
 }

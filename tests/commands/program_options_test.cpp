@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "program_options.h"
+#include "program_setup.h"
 #include "scratch_folder.h"
 #include "settings_file.h"
 #include "unicode_text.h"
@@ -13,15 +14,20 @@ namespace tarnix {
 namespace {
 
 TEST(ProgramOptions, TakesItsOwnOptionsAndLeavesTheRest) {
-  std::vector<std::string> arguments = {"write", "--record", "/tmp/r.csv", "WG26", "--register=DSN=cards", "5"};
+  std::vector<std::string> arguments = {"write",      "--record", "/tmp/r.csv", "WG26", "--register=DSN=cards",
+                                        "--no-check", "5"};
   const ProgramOptions options = TakeProgramOptions(arguments);
   EXPECT_EQ(arguments, (std::vector<std::string>{"write", "WG26", "5"}));
   EXPECT_EQ(options.record, std::filesystem::path("/tmp/r.csv"));
   EXPECT_EQ(options.registerConnection, "DSN=cards");
+  EXPECT_EQ(options.checkAfterWrite, false);
+  std::vector<std::string> none = {"read"};
+  EXPECT_EQ(TakeProgramOptions(none).checkAfterWrite, std::nullopt);
 }
 
-TEST(ProgramOptions, AnOptionWithoutItsValueIsNamed) {
-  for (std::vector<std::string> arguments : {std::vector<std::string>{"--record"}, {"--register="}}) {
+TEST(ProgramOptions, AnOptionWithoutItsValueOrWithOneItTakesNotIsNamed) {
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"--record"}, {"--register="}, {"--no-check=yes"}, {"--no-check="}}) {
     try {
       TakeProgramOptions(arguments);
       ADD_FAILURE() << "accepted " << arguments[0];
@@ -57,6 +63,31 @@ TEST_F(SettingsFileTest, LaterFilesAndTheCommandLineWin) {
   options = SettingsWithOptions({machine, account}, {std::filesystem::path("/x.csv"), "DSN=mine"});
   EXPECT_EQ(options.registerConnection, "DSN=mine");
   EXPECT_EQ(options.record, std::filesystem::path("/x.csv"));
+}
+
+// Written cards are read back unless a settings file or --no-check says
+// no; a later file may say yes again, but the command line wins.
+TEST_F(SettingsFileTest, TheCheckAfterWriteIsOnUnlessSwitchedOff) {
+  const auto off = Write("off.conf", "check-after-write = no\n");
+  const auto on = Write("on.conf", "check-after-write=YES\r\n");
+  ProgramOptions noCheck;
+  noCheck.checkAfterWrite = false;
+  const struct {
+    const char* name;
+    std::vector<std::filesystem::path> files;
+    ProgramOptions commandLine;
+    bool checked;
+  } cases[] = {
+      {"nothing set", {}, {}, true},
+      {"a file says no", {off}, {}, false},
+      {"the account's file says yes again", {off, on}, {}, true},
+      {"--no-check over a file's yes", {on}, noCheck, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramSetup setup(SettingsWithOptions(c.files, c.commandLine));
+    EXPECT_EQ(setup.desk().checkWrites, c.checked);
+  }
 }
 
 // As Notepad and PowerShell save it: "Set-Content" writes UTF-8 with a
@@ -98,6 +129,9 @@ TEST_F(SettingsFileTest, ALineThatIsNoSettingIsNamedWithItsFileAndLine) {
       {"register = DSN=a\nregistr = DSN=b\n", "line 2: there is no setting \"registr\""},
       {"# x\nregister\n", "line 2: a setting is written as name = value."},
       {"record =\n", "line 1: the setting record has no value."},
+      {"check-after-write = off\n", "line 1: the setting check-after-write takes yes or no."},
+      {"# on\ncheck-after-write = yes, please\n", "line 2: the setting check-after-write takes yes or no."},
+      {"check = no\n", "the settings are register, record and check-after-write."},
       {"# M\xE4rz\nrecord = M\xE4rz.csv\n", "line 2: the value of record is not UTF-8 text"},
   };
   for (const auto& c : cases) {

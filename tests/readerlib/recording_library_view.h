@@ -52,6 +52,10 @@ class RecordingLibraryView {
   void LayCard(const std::array<unsigned char, 5>& card) const {
     Function<LayCardFunction>(kLayCardName)(card.data());
   }
+  void SetCardIgnoresWrites(bool ignores) const {
+    Function<SetCardIgnoresWritesFunction>(kSetCardIgnoresWritesName)(ignores ? 1 : 0);
+  }
+  void MissReads(int reads, int status) const { Function<MissReadsFunction>(kMissReadsName)(reads, status); }
   // What the library's MF_Write does during each call, from now on.
   void DuringWrite(std::function<void()> action) {
     duringWrite_ = std::make_unique<std::function<void()>>(std::move(action));

@@ -3,11 +3,12 @@
 // each buffer with its complement, so a test sees that the whole buffer went
 // in and came back. A card laid on it is then put where a caller may rely on
 // it: a read that succeeds returns the card in head[0] and body[0..3], a
-// write that succeeds stores block[1..5] as the card. Each entry point
-// returns the status set for it; a write first does what the test asked it
-// to do during the call. A program's test scripts it through the
-// environment instead (recording_reader_library.h), and may make each write
-// take its time.
+// write that succeeds stores block[1..5] as the card, unless the card is set
+// to ignore writes. Each entry point returns the status set for it (a read
+// that is to miss the card, the status set for that); a write first does
+// what the test asked it to do during the call. A program's test scripts it
+// through the environment instead (recording_reader_library.h), and may make
+// each write take its time.
 
 #include <algorithm>
 #include <array>
@@ -43,6 +44,9 @@ int getsnrStatus = 0;
 int writeStatus = 0;
 int buzzerStatus = 0;
 std::optional<Card> card;
+bool cardIgnoresWrites = false;
+int readsToMiss = 0;
+int missedReadStatus = 0;
 WriteActionFunction duringWrite = nullptr;
 void* duringWriteContext = nullptr;
 
@@ -82,6 +86,7 @@ Script& TheScript() {
     read.cardFile = Variable(kCardFileVariable);
     read.callsFile = Variable(kCallsFileVariable);
     if (!read.cardFile.empty()) card = CardFromFile(read.cardFile);
+    if (Variable(kCardIgnoresWritesVariable) == "1") cardIgnoresWrites = true;
     read.writeSeconds = std::atoi(Variable(kWriteSecondsVariable).c_str());
     // "MF_Write=0,-3,0": the name, then its statuses.
     const std::string statuses = Variable(kStatusesVariable);
@@ -155,6 +160,8 @@ RECORDING_LIBRARY_API void RecordingLibrary_Reset() {
   callCount = 0;
   getsnrStatus = writeStatus = buzzerStatus = 0;
   card.reset();
+  cardIgnoresWrites = false;
+  readsToMiss = 0;
   duringWrite = nullptr;
 }
 
@@ -169,6 +176,13 @@ RECORDING_LIBRARY_API void RecordingLibrary_SetStatuses(int getsnr, int write, i
   buzzerStatus = buzzer;
 }
 
+RECORDING_LIBRARY_API void RecordingLibrary_SetCardIgnoresWrites(int ignores) { cardIgnoresWrites = ignores != 0; }
+
+RECORDING_LIBRARY_API void RecordingLibrary_MissReads(int reads, int status) {
+  readsToMiss = reads;
+  missedReadStatus = status;
+}
+
 RECORDING_LIBRARY_API void RecordingLibrary_LayCard(const unsigned char* bytes) {
   card.emplace();
   std::copy_n(bytes, card->size(), card->begin());
@@ -177,12 +191,17 @@ RECORDING_LIBRARY_API void RecordingLibrary_LayCard(const unsigned char* bytes) 
 extern "C" {
 
 int TARNIX_READER_CALL MF_Getsnr(unsigned char mode, unsigned char halt, unsigned char* head, unsigned char* body) {
-  const int status = StatusOf(kGetsnr, getsnrStatus);
+  int status = StatusOf(kGetsnr, getsnrStatus);
+  const bool missed = readsToMiss > 0;
+  if (missed) {
+    --readsToMiss;
+    status = missedReadStatus;
+  }
   RecordedCall& call = Record("MF_Getsnr", {mode, halt});
   RecordBuffer(call, head, kHeadSize);
   RecordBuffer(call, body, kBodySize);
   AppendToCallsFile(call);
-  if (status == protocol::kStatusDone && card) {
+  if (status == protocol::kStatusDone && card && !missed) {
     head[0] = (*card)[0];
     std::copy_n(card->begin() + 1, 4, body);
   }
@@ -210,7 +229,8 @@ int TARNIX_READER_CALL MF_Write(unsigned char mode, unsigned char blocks, unsign
   RecordBuffer(call, scratch, kBodySize);
   AppendToCallsFile(call);
   std::this_thread::sleep_for(std::chrono::seconds(TheScript().writeSeconds));
-  if (status == protocol::kStatusDone && card) {
+  if (status == protocol::kStatusDone && !cardIgnoresWrites) {
+    card.emplace();
     std::copy_n(call.buffers[0] + 1, card->size(), card->begin());
     if (!TheScript().cardFile.empty()) CardToFile(TheScript().cardFile, *card);
   }

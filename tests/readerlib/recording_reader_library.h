@@ -30,8 +30,16 @@ using ResetRecordingFunction = void (*)();
 // The status each entry point answers from now on.
 using SetStatusesFunction = void (*)(int getsnr, int write, int buzzer);
 // A card on the reader: five bytes, the format byte first. A read that
-// answers 0 returns it, a write that answers 0 replaces it.
+// answers 0 returns it, a write that answers 0 replaces it (and lays the
+// card written where none lay there).
 using LayCardFunction = void (*)(const unsigned char* card);
+// A card that does not take a write: from now on (ignores not 0), a write
+// that answers 0 leaves the card as it was, as a reader may report a write
+// it never made.
+using SetCardIgnoresWritesFunction = void (*)(int ignores);
+// The next reads calls of MF_Getsnr find no card: each answers status and
+// returns no card, as a reader may just after a write.
+using MissReadsFunction = void (*)(int reads, int status);
 // What MF_Write does once it has recorded its call and before it returns,
 // as a vendor's library may run its caller's window messages there (to show
 // a message box of its own, say); nothing when the action is null.
@@ -45,6 +53,8 @@ inline constexpr const char* kResetRecordingName = "RecordingLibrary_Reset";
 inline constexpr const char* kSetStatusesName = "RecordingLibrary_SetStatuses";
 inline constexpr const char* kLayCardName = "RecordingLibrary_LayCard";
 inline constexpr const char* kSetDuringWriteName = "RecordingLibrary_SetDuringWrite";
+inline constexpr const char* kSetCardIgnoresWritesName = "RecordingLibrary_SetCardIgnoresWrites";
+inline constexpr const char* kMissReadsName = "RecordingLibrary_MissReads";
 
 // A test of a program running in a process of its own scripts the library
 // and watches it through the environment instead, read at the library's
@@ -53,6 +63,9 @@ inline constexpr const char* kSetDuringWriteName = "RecordingLibrary_SetDuringWr
 // byte first; no card where the file is missing. A write that answers 0
 // stores the card written there, so the next process finds it.
 inline constexpr const char* kCardFileVariable = "TARNIX_RECORDING_CARD";
+// "1": the card does not take a write, as SetCardIgnoresWritesFunction.
+// (No card for a read or a few is a status of MF_Getsnr's: "MF_Getsnr=1,0".)
+inline constexpr const char* kCardIgnoresWritesVariable = "TARNIX_RECORDING_CARD_IGNORES_WRITES";
 // The statuses of each entry point's calls in turn, the last repeating:
 // "MF_Getsnr=1 MF_Write=0,-3,0 ControlBuzzer=0"; 0 for one not named.
 inline constexpr const char* kStatusesVariable = "TARNIX_RECORDING_STATUSES";

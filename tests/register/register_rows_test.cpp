@@ -13,16 +13,15 @@ using std::chrono::seconds;
 using std::chrono::system_clock;
 
 ClaimEventRow Row(std::int64_t attempt, CardOutcome outcome, system_clock::time_point time) {
-  return {attempt,
-          LocalTimeText(time),
-          "desk-" + std::to_string(attempt),
-          "operator",
-          0,
-          std::string(OutcomeWord(outcome))};
+  CardEvent event;
+  event.outcome = outcome;
+  if (outcome == CardOutcome::CheckFailed) event.readBack = CardFields{26, 0, 0};
+  return {attempt, LocalTimeText(time), "desk-" + std::to_string(attempt), "operator", 0, OutcomeText(event)};
 }
 
 // A write without an outcome is told as going on for a minute after it
-// began by this desk's clock, either desk's clock ahead of the other's.
+// began by this desk's clock, either desk's clock ahead of the other's. One
+// whose check failed has its outcome, and its card may hold the identity.
 TEST(RegisterRowsTest, AWriteWithoutAnOutcomeIsBeingWrittenForAMinute) {
   const system_clock::time_point now = std::chrono::floor<seconds>(system_clock::now());
   const struct {
@@ -30,6 +29,7 @@ TEST(RegisterRowsTest, AWriteWithoutAnOutcomeIsBeingWrittenForAMinute) {
     std::vector<ClaimEventRow> rows;
     bool written;
     bool beingWritten;
+    bool checkFailed = false;
   } cases[] = {
       {"begun a moment ago", {Row(1, CardOutcome::Started, now - seconds(5))}, false, true},
       {"begun two minutes ago", {Row(1, CardOutcome::Started, now - seconds(120))}, false, false},
@@ -39,6 +39,15 @@ TEST(RegisterRowsTest, AWriteWithoutAnOutcomeIsBeingWrittenForAMinute) {
        {Row(1, CardOutcome::Started, now - seconds(5)), Row(1, CardOutcome::Written, now)},
        true,
        false},
+      {"written, not checked, a moment ago",
+       {Row(1, CardOutcome::Started, now - seconds(5)), Row(1, CardOutcome::WrittenNotChecked, now)},
+       true,
+       false},
+      {"its check failed a moment ago",
+       {Row(1, CardOutcome::Started, now - seconds(5)), Row(1, CardOutcome::CheckFailed, now)},
+       false,
+       false,
+       true},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -46,6 +55,7 @@ TEST(RegisterRowsTest, AWriteWithoutAnOutcomeIsBeingWrittenForAMinute) {
     ASSERT_TRUE(issue);
     EXPECT_EQ(issue->written, test.written);
     EXPECT_EQ(issue->beingWritten, test.beingWritten);
+    EXPECT_EQ(issue->checkFailed, test.checkFailed);
   }
 }
 

@@ -98,7 +98,7 @@ struct EarlierClaim {
 };
 
 // How a refusal describes the claim that holds the identity.
-enum class Described { Written, NeverRecorded, BeingWritten };
+enum class Described { Written, NeverRecorded, BeingWritten, CheckFailed };
 
 // One identity, claimed first by desk A in some way (and after it, where
 // there are more, by desk C), then asked for by desk B (or A again).
@@ -129,6 +129,21 @@ const ClaimCase kClaimCases[] = {
     {"a write whose outcome this desk never recorded", {{kWrite, kStopped}}, true, kWrite, Described::NeverRecorded},
     {"a write going on at another desk", {{kWrite, kStopped}}, false, kWrite, Described::BeingWritten, 0, true},
     {"refused by the reader at another desk", {{kWrite, CardOutcome::Refused}}, false, kWrite, std::nullopt},
+    {"written at another desk, not checked",
+     {{kWrite, CardOutcome::WrittenNotChecked}},
+     false,
+     kWrite,
+     Described::Written},
+    // Its card may hold the identity: a slow reader may have missed it.
+    {"its check failed just now at another desk",
+     {{kWrite, CardOutcome::CheckFailed}},
+     false,
+     kWrite,
+     Described::CheckFailed,
+     0,
+     true},
+    {"its check failed at this desk", {{kWrite, CardOutcome::CheckFailed}}, true, kWrite, Described::CheckFailed},
+    {"a confirmed re-issue after a failed check", {{kWrite, CardOutcome::CheckFailed}}, true, kReissue, std::nullopt},
     {"not written there, the register unavailable",
      {{kWrite, CardOutcome::RegisterUnavailable}},
      false,
@@ -220,6 +235,7 @@ TEST_F(RegisterServerTest, ClaimsAnIdentityUnlessAnyOfItsClaimsMayHaveACardBehin
     EXPECT_EQ(refusal->earlier().locked, described.lock);
     EXPECT_EQ(refusal->earlier().written, *test.refusal == Described::Written);
     EXPECT_EQ(refusal->earlier().beingWritten, *test.refusal == Described::BeingWritten);
+    EXPECT_EQ(refusal->earlier().checkFailed, *test.refusal == Described::CheckFailed);
     EXPECT_EQ(StartedRows(card.number), earlierRows);
     // The command records the refusal; it must not free the identity.
     desk.Append(OutcomeOf(asked, CardOutcome::AlreadyIssued));

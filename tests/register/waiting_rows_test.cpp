@@ -60,7 +60,10 @@ TEST(WaitingRowsTest, RowsComeBackWholeInOrderAndLeaveTheFileEmpty) {
   refused.lock = true;
   CardEvent noFacility = WriteEvent(CardOutcome::RegisterUnavailable);
   noFacility.card = CardFields{34, std::nullopt, 17179869183};
-  const std::vector<WaitingRow> kept = {Waiting(guarded, 7), Waiting(refused, 2), Waiting(noFacility, std::nullopt)};
+  CardEvent checkFailed = WriteEvent(CardOutcome::CheckFailed, 260);
+  checkFailed.readBack = CardFields{37, 65535, 524287};
+  const std::vector<WaitingRow> kept = {Waiting(guarded, 7), Waiting(refused, 2), Waiting(noFacility, std::nullopt),
+                                        Waiting(checkFailed, 3)};
   for (const WaitingRow& row : kept) KeepWaiting(file, row);
 
   ExpectSame(Sent(file), kept);

@@ -42,6 +42,10 @@ inline const Texts kZeroTexts = {
     {"txtIDWG371", "00000"},     {"txtIDWG372", "000000"},
 };
 
+// The calls of a Write the card takes: the write, the card read back, the
+// beep.
+inline const std::vector<std::string> kWriteCalls = {"MF_Write", "MF_Getsnr", "ControlBuzzer"};
+
 // How often a key held down on a button repeats in a test: a key held for
 // two seconds repeats some fifty times.
 inline constexpr int kHeldKeyRepeats = 50;
@@ -151,6 +155,47 @@ inline const std::vector<WriteCase> kWriteCases = {
      {0x04, 0x00, 0x00, 0x05, 0x01, 0x02}, {{"txtIDB2", "005"}, {"txtIDB1B0", "00259"}}},
 };
 
+// A Write read back before it counts: only a card that gives the number
+// written beeps and, with ADD 1, moves the number on. A reader may need a
+// moment after a write: a read that finds no card is tried again, five
+// reads in all. A blank card lies on the reader; WG26 005,00258 is written,
+// ADD 1 ticked. The console program (--no-check) runs the same cases.
+struct CheckCase {
+  const char* name;
+  bool check;              // check-after-write
+  bool cardIgnoresWrites;  // the reader reports the write, the card keeps its number
+  int readsMissed;         // reads after the write that find no card, answering 1
+  std::vector<std::string> calls;
+  bool written;         // counted as written: beeped, and the number moved on
+  std::string message;  // empty for none
+  // The outcome's cells in the card record: its outcome and reader status.
+  std::string outcome;
+  std::string readerStatus;
+};
+
+inline const std::string kCheckFailedTail =
+    ". Lay it on the reader again and press Write. Where a register is used, WG26 005,00258 now counts as issued, "
+    "so writing it again, on this card or another, asks whether to issue it again.";
+
+inline const std::vector<CheckCase> kCheckCases = {
+    {"the card takes the write", true, false, 0, kWriteCalls, true, "", "written", ""},
+    {"the card keeps its old number", true, true, 0, {"MF_Write", "MF_Getsnr"}, false,
+     "The reader reported the card as written, but reading it back gives WG26 000,00000: the card does not hold "
+     "WG26 005,00258" +
+         kCheckFailedTail,
+     "check failed, read WG26 000,00000", ""},
+    {"no card is read back", true, false, 5,
+     {"MF_Write", "MF_Getsnr", "MF_Getsnr", "MF_Getsnr", "MF_Getsnr", "MF_Getsnr"}, false,
+     "The reader reported the card as written, but no card could be read back (the reader answered with status 1): "
+     "whether the card holds WG26 005,00258 is not known" +
+         kCheckFailedTail,
+     "check failed, no card read", "1"},
+    {"the card read back at the second try", true, false, 1, {"MF_Write", "MF_Getsnr", "MF_Getsnr", "ControlBuzzer"},
+     true, "", "written", ""},
+    // The reader's word is taken; the record says so.
+    {"the check switched off", false, true, 0, {"MF_Write", "ControlBuzzer"}, true, "", "written, not checked", ""},
+};
+
 // Options set by a program rather than clicked, so that none or several are
 // selected: the format is still the first of WG37 down to WG27, else WG26.
 struct FormatChoiceCase {
@@ -218,15 +263,18 @@ inline const std::vector<ReaderFaultCase> kReaderFaultCases = {
     {"write status above 16 bits", "cmdIDWrite", 0, 100000, 0, {"MF_Write"}, kInitialTexts,
      "The reader gave an answer this program does not understand, so the command was stopped. The reader "
      "library's MF_Write returned 100000, which is not a valid status (it must lie within -32768..32767)."},
+    // The card may hold the number: it is recorded as failing its check.
+    {"write read back, status above 16 bits", "cmdIDWrite", 70000, 0, 0, {"MF_Write", "MF_Getsnr"}, kInitialTexts,
+     "The reader gave an answer this program does not understand, so the command was stopped. The reader "
+     "library's MF_Getsnr returned 70000, which is not a valid status (it must lie within -32768..32767)."},
     // The card holds the number: the operator must hear that it was not
     // advanced, or the number may go onto a second card.
-    {"write beep status above 16 bits", "cmdIDWrite", 0, 0, 65536, {"MF_Write", "ControlBuzzer"}, kInitialTexts,
+    {"write beep status above 16 bits", "cmdIDWrite", 0, 0, 65536, kWriteCalls, kInitialTexts,
      "The card was written, but the number shown was not advanced: step the card number on by hand before the next "
      "card, or it would be issued twice. The reader library's ControlBuzzer returned 65536, which is not a valid "
      "status (it must lie within -32768..32767)."},
     // Without ADD 1 there is no number to step on.
-    {"write beep status above 16 bits, ADD 1 not ticked", "cmdIDWrite", 0, 0, 65536, {"MF_Write", "ControlBuzzer"},
-     kInitialTexts,
+    {"write beep status above 16 bits, ADD 1 not ticked", "cmdIDWrite", 0, 0, 65536, kWriteCalls, kInitialTexts,
      "The card was written and holds the number shown, but the reader did not beep. The reader library's "
      "ControlBuzzer returned 65536, which is not a valid status (it must lie within -32768..32767).",
      false},
@@ -371,8 +419,8 @@ struct DoubleClickCase {
 
 inline const std::vector<DoubleClickCase> kDoubleClickCases = {
     {"Read, quick reader", "cmdIDRead", false, {"MF_Getsnr", "ControlBuzzer"}},
-    {"Write, quick reader", "cmdIDWrite", false, {"MF_Write", "ControlBuzzer"}},
-    {"Write, slow reader", "cmdIDWrite", true, {"MF_Write", "ControlBuzzer"}},
+    {"Write, quick reader", "cmdIDWrite", false, kWriteCalls},
+    {"Write, slow reader", "cmdIDWrite", true, kWriteCalls},
 };
 
 // The card record opened from the window: handed to the system where a

@@ -123,16 +123,47 @@ Findings WriteSendsTheBlock(const WriteCase& c) {
 
   Findings found;
   const auto calls = window.reader().Calls();
-  if (!found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"})) return found;
+  if (!found.Equal("calls", window.reader().CallNames(), kWriteCalls)) return found;
   found.Equal("MF_Write's arguments", Arguments(calls[0]), {0, 1, 1});
   Bytes block(c.block.begin(), c.block.end());
   block.resize(21);
   found.Equal("MF_Write's first buffer, the block", Buffer(calls[0], 0), block);
   found.Equal("MF_Write's second buffer", Buffer(calls[0], 1), Zeros(257));
-  found.Equal("ControlBuzzer's arguments", Arguments(calls[1]), {1, 1});
-  found.Equal("ControlBuzzer's buffer, MF_Write's second", calls[1].bufferAddresses[0], calls[0].bufferAddresses[1]);
+  // The card read back as Read reads it, into buffers of its own.
+  found.Equal("MF_Getsnr's arguments", Arguments(calls[1]), {0, 0});
+  found.Equal("MF_Getsnr's first buffer", Buffer(calls[1], 0), Zeros(21));
+  found.Equal("MF_Getsnr's second buffer", Buffer(calls[1], 1), Zeros(257));
+  found.Equal("ControlBuzzer's arguments", Arguments(calls[2]), {1, 1});
+  found.Equal("ControlBuzzer's buffer, MF_Write's second", calls[2].bufferAddresses[0], calls[0].bufferAddresses[1]);
   found.Equal("entries", window.shown.Texts(), Over(Over(kInitialTexts, c.typed), c.after));
   found.Equal("messages", window.shown.messages.size(), std::size_t{0});
+  return found;
+}
+
+template <typename Shown>
+Findings WriteIsReadBackBeforeItCounts(const CheckCase& c) {
+  RecordingWindow<Shown> window;
+  window.shown.recorded.desk().checkWrites = c.check;
+  window.reader().LayCard({});
+  window.reader().SetCardIgnoresWrites(c.cardIgnoresWrites);
+  window.reader().MissReads(c.readsMissed, 1);
+  const Texts typed = {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}};
+  window.shown.Type(typed);
+  window.shown.Click("chkIDADD1");
+
+  window.shown.Click("cmdIDWrite");
+
+  Findings found;
+  found.Equal("calls", window.reader().CallNames(), c.calls);
+  found.Equal("entries", window.shown.Texts(),
+              Over(kInitialTexts, c.written ? Texts{{"txtIDB2", "005"}, {"txtIDB1B0", "00259"}} : typed));
+  found.Equal("messages", window.shown.messages,
+              c.message.empty() ? std::vector<OperatorMessage>{}
+                                : std::vector<OperatorMessage>{{MessageKind::Warning, c.message}});
+  const std::string outcome = c.outcome.find(',') != std::string::npos ? "\"" + c.outcome + "\"" : c.outcome;
+  found.Equal("rows", window.shown.recorded.RecordRows(),
+              Names{"desk-1,operator,write,WG26,5,258,no,started,",
+                    "desk-1,operator,write,WG26,5,258,no," + outcome + "," + c.readerStatus});
   return found;
 }
 
@@ -203,7 +234,8 @@ Findings ReaderFaultEndsTheCommand(const ReaderFaultCase& c) {
   // The program goes on, and the next command works.
   window.reader().SetStatuses(0, 0, 0);
   window.shown.Click(c.button);
-  found.Equal("calls after the next press", window.reader().Calls().size(), c.calls.size() + 2);
+  const std::size_t nextCalls = std::string(c.button) == "cmdIDWrite" ? kWriteCalls.size() : 2;
+  found.Equal("calls after the next press", window.reader().Calls().size(), c.calls.size() + nextCalls);
   found.Equal("messages after the next press", window.shown.messages.size(), std::size_t{1});
   return found;
 }
@@ -229,7 +261,8 @@ Findings MissingLibraryIsNamedAndFoundOnceItIsThere(const std::string& button) {
 
   folder.Put();
   shown.Click(button);
-  found.Equal("calls once the library is there", folder.view().Calls().size(), std::size_t{2});
+  found.Equal("calls once the library is there", folder.view().Calls().size(),
+              button == "cmdIDWrite" ? kWriteCalls.size() : 2);
   found.Equal("messages once the library is there", shown.messages.size(), std::size_t{1});
   return found;
 }
@@ -245,7 +278,7 @@ Findings ReadThenWriteCopiesTheCard(const Card& card) {
 
   Findings found;
   const auto calls = window.reader().Calls();
-  if (!found.Equal("calls", calls.size(), std::size_t{4})) return found;
+  if (!found.Equal("calls", calls.size(), 2 + kWriteCalls.size())) return found;
   Bytes block = {0x04};
   block.insert(block.end(), card.begin(), card.end());
   found.Equal("the block written", Buffer(calls[2], 0, 6), block);
@@ -264,7 +297,7 @@ Findings HeldKeyWritesOneCard(Key key) {
   window.shown.HoldKey("cmdIDWrite", key, kHeldKeyRepeats);
 
   Findings found;
-  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("calls", window.reader().CallNames(), kWriteCalls);
   found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00101"}}));
   return found;
 }
@@ -290,12 +323,12 @@ Findings PressDuringWriteIsDropped(bool delivered) {
   window.shown.Click("cmdIDWrite");
 
   Findings found;
-  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("calls", window.reader().CallNames(), kWriteCalls);
   found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00002"}}));
   found.Equal("messages", window.shown.messages.size(), std::size_t{0});
 
   window.shown.Click("cmdIDWrite");
-  found.Equal("calls after the next press", window.reader().Calls().size(), std::size_t{4});
+  found.Equal("calls after the next press", window.reader().Calls().size(), 2 * kWriteCalls.size());
   found.Equal("entries after the next press", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00003"}}));
   return found;
 }
@@ -321,7 +354,7 @@ Findings IssuedNumberIsWrittenOnlyWhenConfirmed(bool confirmed) {
                 "WG26 000,00001 was issued before: on 2026-12-01T09:00:00+01:00 at desk-2 by ben, locked. Nothing "
                 "was written. Issue it again, to replace a lost or damaged card? The new card is recorded as a "
                 "re-issue."}});
-  found.Equal("calls", window.reader().CallNames(), confirmed ? Names{"MF_Write", "ControlBuzzer"} : Names{});
+  found.Equal("calls", window.reader().CallNames(), confirmed ? kWriteCalls : Names{});
   found.Equal("entries", window.shown.Texts(),
               confirmed ? Over(kInitialTexts, {{"txtIDB1B0", "00002"}}) : kInitialTexts);
   found.Equal("messages", window.shown.messages.size(), std::size_t{0});
@@ -422,7 +455,7 @@ Findings HeldRecordStopsOrDelaysTheWrite(const HeldRecordCase& c) {
   Findings found;
   found.True("drawn while waiting", drawn);
   if (c.letGoAfter) {
-    found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+    found.Equal("calls", window.reader().CallNames(), kWriteCalls);
     found.Equal("messages", window.shown.messages.size(), std::size_t{0});
     found.Equal("rows", window.shown.recorded.RecordRows(),
                 Names{"row", "desk-1,operator,write,WG26,0,1,no,started,", "desk-1,operator,write,WG26,0,1,no,written,"});
@@ -457,11 +490,11 @@ Findings PressHeldAcrossAWriteWritesOneCard() {
   window.shown.Release("cmdIDWrite");
 
   Findings found;
-  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("calls", window.reader().CallNames(), kWriteCalls);
   found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00002"}}));
 
   window.shown.Click("cmdIDWrite");
-  found.Equal("calls after the next press", window.reader().Calls().size(), std::size_t{4});
+  found.Equal("calls after the next press", window.reader().Calls().size(), 2 * kWriteCalls.size());
   found.Equal("entries after the next press", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00003"}}));
   return found;
 }
@@ -511,7 +544,7 @@ Findings AccessKeyPressesItsControl(const AccessKeyCase& c) {
     found.Equal("the window", window.shown.State(),
                 With(before, {{"txtIDB2", "005"}, {"txtIDB1B0", "00258"}}, "optIDWG26"));
   } else if (control == "cmdIDWrite") {
-    found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+    found.Equal("calls", window.reader().CallNames(), kWriteCalls);
     found.Equal("the block's number", Buffer(window.reader().Calls()[0], 0, 6),
                 Bytes{0x04, 0x10, 0x00, 0x00, 0x00, 0x05});
     found.Equal("the window", window.shown.State(), before);
@@ -536,7 +569,7 @@ Findings HeldAccessKeyWritesOneCard() {
   window.shown.HoldAccessKey("txtIDB1B0", 'W', kHeldAccessKeyRepeats);
 
   Findings found;
-  found.Equal("calls", window.reader().CallNames(), Names{"MF_Write", "ControlBuzzer"});
+  found.Equal("calls", window.reader().CallNames(), kWriteCalls);
   found.Equal("entries", window.shown.Texts(), Over(kInitialTexts, {{"txtIDB1B0", "00101"}}));
   return found;
 }

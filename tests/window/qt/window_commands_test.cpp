@@ -45,6 +45,11 @@ class WindowCommandsTest : public QObject {
   void writeSendsTheBlock_data() { AddRows(kWriteCases); }
   void writeSendsTheBlock() { VERIFY_NO_FINDINGS(WriteSendsTheBlock<ShownWindow>(CurrentCase(kWriteCases))); }
 
+  void writeIsReadBackBeforeItCounts_data() { AddRows(kCheckCases); }
+  void writeIsReadBackBeforeItCounts() {
+    VERIFY_NO_FINDINGS(WriteIsReadBackBeforeItCounts<ShownWindow>(CurrentCase(kCheckCases)));
+  }
+
   void writeChoosesTheFormat_data() { AddRows(kFormatChoiceCases); }
   void writeChoosesTheFormat() {
     VERIFY_NO_FINDINGS(WriteChoosesTheFormat<ShownWindow>(CurrentCase(kFormatChoiceCases)));

@@ -64,6 +64,11 @@ TEST(WindowCommandsTest, WriteSendsTheBlock) {
   ForEachCase(kWriteCases, [](const WriteCase& c) { VERIFY_NO_FINDINGS(WriteSendsTheBlock<ShownWindow>(c)); });
 }
 
+TEST(WindowCommandsTest, WriteIsReadBackBeforeItCounts) {
+  ForEachCase(kCheckCases,
+              [](const CheckCase& c) { VERIFY_NO_FINDINGS(WriteIsReadBackBeforeItCounts<ShownWindow>(c)); });
+}
+
 TEST(WindowCommandsTest, WriteChoosesTheFormat) {
   ForEachCase(kFormatChoiceCases,
               [](const FormatChoiceCase& c) { VERIFY_NO_FINDINGS(WriteChoosesTheFormat<ShownWindow>(c)); });
@@ -149,7 +154,8 @@ TEST(WindowCommandsTest, CopyHeldOpenInTheProgramForCsvFilesLeavesTheRecordToThe
   window.shown.Click("cmdIDWrite");
   spreadsheet.Release();
   EXPECT_TRUE(spreadsheet.WaitUntilLetGo(std::chrono::seconds(10)));
-  EXPECT_EQ(window.reader().CallNames(), (Names{"MF_Write", "ControlBuzzer", "MF_Write", "ControlBuzzer"}));
+  EXPECT_EQ(window.reader().CallNames(),
+            (Names{"MF_Write", "MF_Getsnr", "ControlBuzzer", "MF_Write", "MF_Getsnr", "ControlBuzzer"}));
   EXPECT_EQ(window.shown.messages, std::vector<OperatorMessage>{});
   EXPECT_EQ(window.shown.recorded.RecordRows().size(), 4U);
   EXPECT_EQ(FileBytes(*held), copied);

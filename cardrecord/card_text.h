@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "card_event.h"
 
@@ -10,5 +12,8 @@ namespace tarnix {
 // "WG37 00123,000456", "WG31 123456789"; a format beyond the table with its
 // whole number ("WG38 12345").
 std::string CardText(const CardFields& card);
+
+// The identity a text of CardText's names; none for any other text.
+std::optional<CardFields> CardOfText(std::string_view text);
 
 }  // namespace tarnix
