@@ -27,6 +27,9 @@ constexpr std::array kMeanings = {
                     "the card was written and holds its number, but something after the write failed; the message "
                     "says what"},
     ExitCodeMeaning{ExitCode::UnexpectedFault, "a fault this program does not expect; the message says what it was"},
+    ExitCodeMeaning{ExitCode::HistoryNotProtected,
+                    "register check: the account may update, delete or truncate the register's rows; do not give "
+                    "it to the desks"},
 };
 
 }  // namespace

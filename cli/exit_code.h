@@ -21,6 +21,7 @@ enum class ExitCode : int {
   RunStopped = 9,           // issue: stopped by q or the end of input before its last card
   WrittenWithFault = 10,    // write: the card holds its number, but something after the write failed
   UnexpectedFault = 11,     // a fault the program does not know, caught in its outermost frame
+  HistoryNotProtected = 13,  // register check: the account may change the register's history
 };
 
 struct ExitCodeMeaning {

@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "connection_text.h"
+#include "file_system.h"
+#include "operator_messages.h"
 #include "path_text.h"
 
 namespace tarnix {
@@ -28,6 +31,17 @@ constexpr std::array kValueOptions = {
 std::string OptionNeedsValue(std::string_view option, std::string_view valueName) {
   return "The option " + std::string(option) + " needs a value: " + std::string(option) + " " +
          std::string(valueName) + ".";
+}
+
+std::string ExposedRegisterPassword(const ProgramOptions& options) {
+  if (!options.registerConnection || ConnectionSecrets(ConnectionString(*options.registerConnection)).empty()) {
+    return {};
+  }
+  if (!options.registerSettingsFile) return RegisterPasswordExposed(std::nullopt);
+  if (OtherAccountsMayRead(*options.registerSettingsFile)) {
+    return RegisterPasswordExposed(PathText(*options.registerSettingsFile));
+  }
+  return {};
 }
 
 ProgramOptions TakeProgramOptions(std::vector<std::string>& arguments) {

@@ -22,15 +22,18 @@ std::string_view Trimmed(std::string_view text) {
 
 struct Setting {
   std::string_view name;
-  void (*keep)(ProgramOptions& options, const std::filesystem::path& folder, const std::string& value);
+  void (*keep)(ProgramOptions& options, const std::filesystem::path& file, const std::string& value);
 };
 
 constexpr std::array kSettings = {
-    Setting{"register", [](ProgramOptions& options, const std::filesystem::path&,
-                           const std::string& value) { options.registerConnection = value; }},
+    Setting{"register",
+            [](ProgramOptions& options, const std::filesystem::path& file, const std::string& value) {
+              options.registerConnection = value;
+              options.registerSettingsFile = file;
+            }},
     Setting{"record",
-            [](ProgramOptions& options, const std::filesystem::path& folder, const std::string& value) {
-              options.record = folder / PathFromUtf8(value);
+            [](ProgramOptions& options, const std::filesystem::path& file, const std::string& value) {
+              options.record = file.parent_path() / PathFromUtf8(value);
             }},
 };
 
@@ -115,7 +118,7 @@ void ReadSettingsFile(const std::filesystem::path& file, ProgramOptions& options
       throw SettingsError(file, lineNumber,
                           "the value of " + std::string(name) + " is not UTF-8 text; save the file as UTF-8 or Unicode.");
     }
-    setting->keep(options, file.parent_path(), value);
+    setting->keep(options, file, value);
   }
 }
 
@@ -124,7 +127,10 @@ ProgramOptions SettingsWithOptions(const std::vector<std::filesystem::path>& fil
   ProgramOptions options;
   for (const std::filesystem::path& file : files) ReadSettingsFile(file, options);
   if (commandLine.record) options.record = commandLine.record;
-  if (commandLine.registerConnection) options.registerConnection = commandLine.registerConnection;
+  if (commandLine.registerConnection) {
+    options.registerConnection = commandLine.registerConnection;
+    options.registerSettingsFile.reset();
+  }
   return options;
 }
 

@@ -19,6 +19,8 @@ enum class OdbcProblem : std::uint8_t {
   ServerUnreachable,  // no connection, it was lost, or no answer in time
   LoginRefused,       // the server refused the user name or password
   TablesMissing,      // a table of the register does not exist
+  TablesOutOfDate,    // a column of the register does not exist: made by an earlier version
+  RuleRefused,        // a rule of the register's, on the server, refused the row
   PermissionDenied,   // the account may not do that
   DriverNotFound,     // no data source or driver of that name for this program
   NoDriverManager,    // the system's ODBC driver manager could not be loaded
