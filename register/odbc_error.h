@@ -24,7 +24,7 @@ enum class OdbcProblem : std::uint8_t {
   PermissionDenied,   // the account may not do that
   DriverNotFound,     // no data source or driver of that name for this program
   NoDriverManager,    // the system's ODBC driver manager could not be loaded
-  UniqueKeyConflict,  // a row with the same key is there
+  DesksCollided,      // another desk's row had the same key, or the server rolled this one back for it
   Other,              // only the driver's own words can tell
 };
 

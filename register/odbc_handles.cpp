@@ -270,6 +270,7 @@ std::string OdbcConnection::DriverName() const { return Info(SQL_DRIVER_NAME); }
 std::string OdbcConnection::DriverVersion() const { return Info(SQL_DRIVER_VER); }
 std::string OdbcConnection::ServerName() const { return Info(SQL_DBMS_NAME); }
 std::string OdbcConnection::ServerVersion() const { return Info(SQL_DBMS_VER); }
+std::string OdbcConnection::DatabaseName() const { return Info(SQL_DATABASE_NAME); }
 
 OdbcStatement::OdbcStatement(OdbcConnection& connection) : connection_(connection) {
   SQLHSTMT statement = SQL_NULL_HSTMT;
@@ -336,22 +337,29 @@ void OdbcStatement::Catalog(CatalogList list, std::string_view table) {
   LimitTime("SQLTables");
   Odbc().SQLFreeStmt(handle_, SQL_CLOSE);
   std::vector<SQLWCHAR> name = WideText(table);
+  // The connection's own database: a driver that serves several (MariaDB's)
+  // lists the tables of every one otherwise.
+  std::vector<SQLWCHAR> catalog = WideText(connection_.DatabaseName());
+  const auto catalogLength = static_cast<SQLSMALLINT>(catalog.size() > 1 ? SQL_NTS : 0);
+  SQLWCHAR* const catalogText = catalog.size() > 1 ? catalog.data() : nullptr;
   SQLRETURN result = SQL_SUCCESS;
   const char* call = "SQLTables";
   switch (list) {
     case CatalogList::Tables: {
       std::vector<SQLWCHAR> type = WideText("TABLE");
-      result = Odbc().SQLTablesW(handle_, nullptr, 0, nullptr, 0, name.data(), SQL_NTS, type.data(), SQL_NTS);
+      result = Odbc().SQLTablesW(handle_, catalogText, catalogLength, nullptr, 0, name.data(), SQL_NTS, type.data(),
+                                 SQL_NTS);
       break;
     }
     case CatalogList::Columns:
       call = "SQLColumns";
-      result = Odbc().SQLColumnsW(handle_, nullptr, 0, nullptr, 0, name.data(), SQL_NTS, nullptr, 0);
+      result =
+          Odbc().SQLColumnsW(handle_, catalogText, catalogLength, nullptr, 0, name.data(), SQL_NTS, nullptr, 0);
       break;
     case CatalogList::Indexes:
       call = "SQLStatistics";
-      result = Odbc().SQLStatisticsW(handle_, nullptr, 0, nullptr, 0, name.data(), SQL_NTS, SQL_INDEX_ALL,
-                                     SQL_QUICK);
+      result = Odbc().SQLStatisticsW(handle_, catalogText, catalogLength, nullptr, 0, name.data(), SQL_NTS,
+                                     SQL_INDEX_ALL, SQL_QUICK);
       break;
   }
   Check(result, SQL_HANDLE_STMT, handle_, call, connection_.engine());

@@ -71,6 +71,7 @@ class OdbcConnection {
   std::string DriverVersion() const;  // "13.02.0000"
   std::string ServerName() const;     // "PostgreSQL"
   std::string ServerVersion() const;  // "15.0.18"
+  std::string DatabaseName() const;   // the database in use, "cards"
 
   void* handle() const { return handle_; }
 

@@ -45,7 +45,7 @@ constexpr std::array<ProblemText, 10> kProblemTexts = {{
     {OdbcProblem::PermissionDenied, "the register's server does not allow this account to do that", true},
     {OdbcProblem::DriverNotFound, "", true},  // made by DriverNotFoundWords
     {OdbcProblem::NoDriverManager, "this computer's ODBC driver manager cannot be used", true},
-    {OdbcProblem::UniqueKeyConflict,
+    {OdbcProblem::DesksCollided,
      "the register already holds that row: another desk recorded the same card at the same moment; try again", false},
     {OdbcProblem::Other, "", true},
 }};

@@ -37,10 +37,12 @@ constexpr std::array<std::int32_t, 2> kMariaDbTimeoutErrors = {1205, 1969};
 // PostgreSQL rolls a TRUNCATE back with its transaction. MariaDB cannot,
 // so it is tried only while tarnix_truncate_guard's foreign keys point at
 // both tables: the server checks the DROP privilege TRUNCATE needs, then
-// refuses for the foreign key (1701), and empties nothing either way.
+// refuses for the foreign key (1701), and empties nothing either way. A
+// desk sees the guard's keys (in key_column_usage, not in
+// referential_constraints) with SELECT on it.
 constexpr TruncateTrial kMariaDbTruncate = {
-    "SELECT COUNT(DISTINCT referenced_table_name) FROM information_schema.referential_constraints "
-    "WHERE constraint_schema = DATABASE() AND table_name = 'tarnix_truncate_guard' "
+    "SELECT COUNT(DISTINCT referenced_table_name) FROM information_schema.key_column_usage "
+    "WHERE table_schema = DATABASE() AND table_name = 'tarnix_truncate_guard' "
     "AND referenced_table_name IN ('tarnix_claim', 'tarnix_event')",
     "SET SESSION foreign_key_checks = 1", 1701};
 

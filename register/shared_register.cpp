@@ -75,14 +75,16 @@ class SharedRegister::Session {
         }
       }
       const std::int64_t attempt = lastAttempt.value_or(0) + 1;
-      // The started row first: a server whose rules cannot wait for the
-      // commit requires it before the claim.
-      statement_.Execute(kInsertEvent, EventValues(time, event, attempt));
       try {
+        // The started row first: a server whose rules cannot wait for the
+        // commit requires it before the claim.
+        statement_.Execute(kInsertEvent, EventValues(time, event, attempt));
         statement_.Execute(kInsertClaim, ClaimValues(key, attempt));
       } catch (const OdbcError& error) {
-        if (error.problem() != OdbcProblem::UniqueKeyConflict || round == kClaimRounds) throw;
-        // Another desk took this attempt since it was looked up.
+        if (error.problem() != OdbcProblem::DesksCollided || round == kClaimRounds) throw;
+        // Another desk took this attempt since it was looked up, or the
+        // server rolled this claim back where two desks' locks met (a
+        // deadlock, as MariaDB's rules' reads can meet).
         connection_.Rollback();
         continue;
       }
