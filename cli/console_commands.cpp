@@ -126,7 +126,7 @@ ExitCode RunRegister(CommandContext& context, const CommandLine& line) {
   if (subcommand == "init") {
     const RegisterInit init = InitRegister(connection);
     Say(context.console, RegisterInitReport(init));
-    if (!exposed.empty()) Tell(context.console, exposed);
+    if (!exposed.empty()) Tell(context.console, WarningLine(exposed));
     return init.problem.empty() ? ExitCode::Done : ExitCode::RegisterUnavailable;
   }
   RegisterCheck check = CheckRegister(connection);

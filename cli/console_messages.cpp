@@ -303,6 +303,8 @@ std::string RegisterInitReport(const RegisterInit& init) {
   return text;
 }
 
+std::string WarningLine(const std::string& words) { return "Warning: " + words; }
+
 std::string RegisterCheckReport(const RegisterCheck& check) {
   std::string text = "Register: " + check.name + "\n";
   text += "ODBC drivers for this program's width: " +
@@ -317,7 +319,7 @@ std::string RegisterCheckReport(const RegisterCheck& check) {
     text += "History kept from being changed (no update, delete or truncate): " + YesOrNo(check.historyProtected) +
             "\n";
   }
-  for (const std::string& warning : check.warnings) text += "Warning: " + warning + "\n";
+  for (const std::string& warning : check.warnings) text += WarningLine(warning) + "\n";
   text += check.problem.empty() ? "The desks can use this register." : "Problem: " + check.problem;
   return text;
 }

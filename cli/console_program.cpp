@@ -37,7 +37,7 @@ ExitCode RunCommand(const std::vector<std::string>& arguments, Console& console,
   const CommandLine line = ParseCommandLine(command.name, rest, command.options);
   // Once a run; the register's own commands say it in their report.
   if (const std::string exposed = ExposedRegisterPassword(options); !exposed.empty() && command.name != "register") {
-    Tell(console, exposed);
+    Tell(console, WarningLine(exposed));
   }
   CommandContext context{console, options, desk};
   return command.run(context, line);

@@ -242,7 +242,7 @@ std::string RegisterPasswordExposed(const std::optional<std::string>& file) {
   const std::string where =
       file ? "is in the settings file " + *file + ", which other accounts of this computer may read"
            : "was given on the command line, which every account of this computer can see (ps)";
-  return "Warning: the register's password " + where +
+  return "the register's password " + where +
          ". Keep it in a data source or a settings file only the desks' accounts may read, as the register's "
          "documentation shows.";
 }

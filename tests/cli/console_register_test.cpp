@@ -56,7 +56,7 @@ TEST(ConsoleProgramWithRegister, SetsItUpClaimsEachCardAndRefusesOneIssuedBefore
   EXPECT_NE(result.out.find("Login and time filled in by the server's rules: yes"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("do not give this account to the desks"), std::string::npos) << result.out;
   // The password was on the command line, where every account sees it.
-  EXPECT_NE(result.out.find("Warning: the register's password was given on the command line"), std::string::npos)
+  EXPECT_NE(result.out.find("\nWarning: the register's password was given on the command line"), std::string::npos)
       << result.out;
 
   result = run({"write", "WG26", "5", "258"});
@@ -149,7 +149,8 @@ TEST(ConsoleProgramWithRegister, AnOutcomeTheServerMissedIsSentByTheNextCommand)
       << written.err;
   EXPECT_NE(kept.find(",write,WG26,5,500,no,written,,1,"), std::string::npos) << kept;
   EXPECT_EQ(sent.exitCode, static_cast<int>(ExitCode::Done)) << sent.err;
-  // After the warning of a password on the command line.
+  // After the warning of a password on the command line, once.
+  EXPECT_TRUE(sent.err.starts_with("Warning: the register's password was given on the command line")) << sent.err;
   EXPECT_TRUE(sent.err.ends_with(
       "\nThe outcome of a write that waited on this computer has now been sent to the register.\n"))
       << sent.err;
