@@ -32,13 +32,13 @@ JOBS := $(shell nproc)
 # xset). The screen reader's view: the accessibility bus in a D-Bus session
 # of the test's own, the AT-SPI client library for Debian's Python, and
 # xdotool to hand the window the keyboard focus. The shared register:
-# unixODBC's headers to build it, and PostgreSQL 15 with its ODBC driver for
-# the tests to run a server of their own.
+# unixODBC's headers to build it, and PostgreSQL 15 and MariaDB 10.11 with
+# their ODBC drivers for the tests to run servers of their own.
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 \
             xvfb xauth x11-xserver-utils xdotool \
             at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi \
-            unixodbc-dev postgresql-15 odbc-postgresql
+            unixodbc-dev postgresql-15 odbc-postgresql mariadb-server odbc-mariadb
 # Qt 5.15; its libqt5gui5 brings the offscreen platform plugin.
 QT5_PACKAGES := qtbase5-dev
 # libFuzzer comes with clang.

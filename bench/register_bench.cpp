@@ -1,11 +1,11 @@
-// The shared register's cost per card on a PostgreSQL server on the
-// loopback, through unixODBC and psqlODBC: a Write is the claim (the
-// identity looked up, the claim and the started row inserted, committed)
-// and its outcome (one row, committed). Claims alone are timed on an empty
-// register and on one holding 1,000,000 issued identities, each claim of a
-// fresh identity that sorts among the ones there. bench/run_bench.py starts
-// the server, has this program make both registers' tables
-// (register_bench init), fills one, and passes them in
+// The shared register's cost per card on a server on the loopback, through
+// unixODBC and its driver: a Write is the claim (the identity looked up, the
+// started row and the claim inserted, committed) and its outcome (one row,
+// committed). Claims alone are timed on an empty register and on one
+// holding 1,000,000 issued identities, each claim of a fresh identity that
+// sorts among the ones there. bench/run_bench.py starts each server
+// (PostgreSQL, MariaDB), has this program make both registers' tables and
+// rules (register_bench init), fills one, and passes them in
 // TARNIX_BENCH_EMPTY_REGISTER and TARNIX_BENCH_FULL_REGISTER.
 #include <benchmark/benchmark.h>
 

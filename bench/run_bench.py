@@ -18,8 +18,9 @@ offscreen platform, the command's own cost without a record, and a Write
 on the simulated reader with its card read back against one without; beside it
 what the record costs a Write, its two rows appended and flushed to the
 build's disk, by record_bench. The shared register: register_bench
-(Google Benchmark) on a PostgreSQL 15 server of its own on the loopback,
-with the server's default settings, so every commit is flushed to disk.
+(Google Benchmark) on a PostgreSQL 15 and a MariaDB 10.11 server of its own
+on the loopback, each with its default settings, so every commit is flushed
+to disk, and with the register's rules on the server.
 Times are reported against the targets, never asserted.
 
 Given the two Windows builds' bin folders, also the Windows program against
@@ -68,8 +69,52 @@ WINDOWS_SIZE_TARGET = 1.5 * 1024 * 1024
 REGISTER_WRITE_TARGET_MS = 10.0
 REGISTER_RATIO_TARGET = 1.2
 REGISTER_ISSUED = 1000000
-TEST_SERVER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "register",
-                           "test_server.sh")
+TEST_SERVERS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "register")
+
+
+class RegisterEngine:
+    """A server the register is timed on: the script that runs it, its ODBC
+    driver, and the SQL that fills a register with REGISTER_ISSUED written
+    identities (the claim, started row and outcome of each, the even WG34
+    numbers that the claims timed fall among) and settles it as a register
+    is that grew over months: vacuumed, its statistics taken, and the bulk
+    load's pages written out, so that the timed claims do not share the disk
+    with that. The load runs without the register's rules, as no desk wrote
+    it, so the rows carry the login and time the load gives them; the rules
+    are made again after it."""
+
+    def __init__(self, name, script, driver, fill, settle):
+        self.name, self.script, self.driver = name, os.path.join(TEST_SERVERS, script), driver
+        self.fill, self.settle = fill, settle
+
+
+EVENT_COLUMNS = ("event_time, computer, account, command, card_format, facility, card_number, locked, outcome, "
+                 "reader_status, attempt, server_login, server_time_utc")
+REGISTER_ENGINES = (
+    RegisterEngine(
+        "PostgreSQL", "test_server.sh", "PostgreSQL Unicode",
+        "SET session_replication_role = replica;\n"
+        "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt, server_login, server_time_utc) "
+        "SELECT 34, 0, 2 * n, 1, 'desk', now() AT TIME ZONE 'UTC' FROM generate_series(1, %(issued)d) AS n;\n"
+        "INSERT INTO tarnix_event (%(columns)s) "
+        "SELECT '2026-01-05T09:00:00+01:00', 'desk', 'operator', 'write', 34, NULL, 2 * n, 0, outcome, NULL, 1, "
+        "'desk', now() AT TIME ZONE 'UTC' "
+        "FROM generate_series(1, %(issued)d) AS n CROSS JOIN (VALUES ('started'), ('written')) AS outcomes (outcome);"
+        % {"issued": REGISTER_ISSUED, "columns": EVENT_COLUMNS},
+        ("VACUUM ANALYZE", "CHECKPOINT")),
+    RegisterEngine(
+        "MariaDB", "test_server_mariadb.sh", "MariaDB Unicode",
+        "DROP TRIGGER tarnix_claim_rules;\n"
+        "DROP TRIGGER tarnix_event_rules;\n"
+        "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt, server_login, server_time_utc) "
+        "SELECT 34, 0, 2 * seq, 1, 'desk', UTC_TIMESTAMP(6) FROM seq_1_to_%(issued)d;\n"
+        "INSERT INTO tarnix_event (%(columns)s) "
+        "SELECT '2026-01-05T09:00:00+01:00', 'desk', 'operator', 'write', 34, NULL, 2 * seq, 0, outcome, NULL, 1, "
+        "'desk', UTC_TIMESTAMP(6) "
+        "FROM seq_1_to_%(issued)d CROSS JOIN (SELECT 'started' AS outcome UNION ALL SELECT 'written') AS outcomes;"
+        % {"issued": REGISTER_ISSUED, "columns": EVENT_COLUMNS},
+        ("ANALYZE TABLE tarnix_claim, tarnix_event", "FLUSH TABLES")),
+)
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 # The start-up measures: the column of the probe's output, its scale to the
@@ -250,55 +295,44 @@ def write_run(bin_folder, runtime_dir):
     return result
 
 
-def register_costs(bin_folder, runtime_dir):
-    """Median microseconds per register benchmark: the server started with
-    tests/register/test_server.sh, two registers made by register_bench,
-    the full one given REGISTER_ISSUED written identities, each with its
-    claim, started row and outcome, the even WG34 numbers that the claims
-    timed fall among."""
+def register_costs(engine, bin_folder, runtime_dir):
+    """Median microseconds per register benchmark on the engine's server,
+    started by its script, two registers made by register_bench, the full
+    one filled by the engine's SQL."""
     state = os.path.join(runtime_dir, "register-server.state")
-    run([TEST_SERVER, "start", state])
+    run([engine.script, "start", state])
     try:
         with open(state) as lines:
             server = dict(line.rstrip("\n").split("=", 1) for line in lines)
         registers = {}
         for name in ("empty", "full"):
-            run([TEST_SERVER, "database", state, name])
+            run([engine.script, "database", state, name])
             registers["TARNIX_BENCH_%s_REGISTER" % name.upper()] = (
-                "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%s;Database=%s;Uid=%s;Pwd=%s"
-                % (server["port"], name, server["owner"], server["owner_password"]))
+                "Driver={%s};Server=127.0.0.1;Port=%s;Database=%s;Uid=%s;Pwd=%s"
+                % (engine.driver, server["port"], name, server["owner"], server["owner_password"]))
         bench_environment = dict(os.environ, **registers)
         program = os.path.join(bin_folder, "register_bench")
         run([program, "init"], bench_environment)
-        run([TEST_SERVER, "psql", state, "full", "-c",
-             "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt) "
-             "SELECT 34, 0, 2 * n, 1 FROM generate_series(1, %d) AS n" % REGISTER_ISSUED, "-c",
-             "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, card_number, "
-             "locked, outcome, reader_status, attempt) "
-             "SELECT '2026-01-05T09:00:00+01:00', 'desk', 'operator', 'write', 34, NULL, 2 * n, 0, outcome, NULL, 1 "
-             "FROM generate_series(1, %d) AS n CROSS JOIN (VALUES ('started'), ('written')) AS outcomes (outcome)"
-             % REGISTER_ISSUED])
-        # Settled as a register is that grew over months: vacuumed, its
-        # statistics taken, and the bulk load's pages written out, so that
-        # the timed claims do not share the disk with that checkpoint.
-        for name in ("empty", "full"):
-            run([TEST_SERVER, "psql", state, name, "-c", "VACUUM ANALYZE"])
-        run([TEST_SERVER, "psql", state, "full", "-c", "CHECKPOINT"])
+        run([engine.script, "sql", state, "full", "-c", engine.fill])
+        run([program, "init"], bench_environment)
+        for statement in engine.settle:
+            for name in ("empty", "full"):
+                run([engine.script, "sql", state, name, "-c", statement])
         report = json.loads(run([program, "--benchmark_format=json", "--benchmark_repetitions=10",
                                  "--benchmark_enable_random_interleaving=true",
                                  "--benchmark_report_aggregates_only=true"], bench_environment))
     finally:
-        run([TEST_SERVER, "stop", state])
+        run([engine.script, "stop", state])
     return {entry["run_name"]: entry["real_time"] for entry in report["benchmarks"]
             if entry.get("aggregate_name") == "median" and entry["time_unit"] == "us"}
 
 
-def register_rows(costs):
+def register_rows(engine, costs):
     write = costs["RegisterWrite"] / 1000
     empty, full = costs["RegisterClaimEmpty"] / 1000, costs["RegisterClaimFull"] / 1000
-    return [("Register: a Write (claim + outcome)", "%.2f ms" % write, "", "", "< %.0f ms" % REGISTER_WRITE_TARGET_MS,
-             verdict(write < REGISTER_WRITE_TARGET_MS)),
-            ("Register: a claim, %s issued" % format(REGISTER_ISSUED, ","), "%.2f ms" % full,
+    return [("Register on %s: a Write (claim + outcome)" % engine.name, "%.2f ms" % write, "", "",
+             "< %.0f ms" % REGISTER_WRITE_TARGET_MS, verdict(write < REGISTER_WRITE_TARGET_MS)),
+            ("Register on %s: a claim, %s issued" % (engine.name, format(REGISTER_ISSUED, ",")), "%.2f ms" % full,
              "none issued %.2f ms" % empty, "%.2f" % (full / empty), "<= %.1f" % REGISTER_RATIO_TARGET,
              verdict(full / empty <= REGISTER_RATIO_TARGET))]
 
@@ -350,7 +384,7 @@ def main():
         costs = command_costs(bin_folder, runtime_dir)
         record = record_costs(bin_folder)
         writes = write_run(bin_folder, runtime_dir)
-        register = register_costs(bin_folder, runtime_dir)
+        register = [(engine, register_costs(engine, bin_folder, runtime_dir)) for engine in REGISTER_ENGINES]
         if windows:
             sizes = stripped_sizes(windows[0], runtime_dir)
             windows_samples, windows_record_samples = windows_start_up(bin_folder, windows[1], runtime_dir, records)
@@ -387,7 +421,8 @@ def main():
                  "before: %.1f MiB" % (before / 1024), "%.2f" % (after / before), "no growth per card",
                  "%+.0f B/card after the first %d" % (per_card, writes["span"])))
 
-    rows += register_rows(register)
+    for engine, costs in register:
+        rows += register_rows(engine, costs)
 
     if windows:
         ours = sizes[PROGRAM]

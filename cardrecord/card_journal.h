@@ -30,6 +30,9 @@ class CardJournal {
   // How many rows it could not take when they came, and kept on this
   // computer to take later, it has taken since this was last asked.
   virtual std::size_t TakeRowsSentLater() { return 0; }
+  // How many of those rows it could not take when it came to them either,
+  // and kept on this computer as refused, since this was last asked.
+  virtual std::size_t TakeRowsRefused() { return 0; }
 };
 
 // A journal could not hold an event.

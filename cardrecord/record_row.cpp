@@ -44,24 +44,6 @@ std::string Quoted(std::string_view text) {
   return cell + '"';
 }
 
-// Text from outside this program (the computer's and account's names), or
-// one of the record's own words: in valid UTF-8 (the names Linux gives may
-// hold any bytes), each formula start that could begin a cell guarded.
-std::string TextCell(std::string_view text) {
-  const std::string valid = ValidUtf8(text);
-  std::string guarded;
-  bool cellStart = true;
-  for (const char character : valid) {
-    if (cellStart && kFormulaStarts.find(character) != std::string_view::npos) guarded += kFormulaGuard;
-    guarded += character;
-    cellStart = kSplitCharacters.find(character) != std::string_view::npos;
-  }
-  if (guarded.size() != valid.size() || guarded.find_first_of(kQuotedCharacters) != std::string::npos) {
-    return Quoted(guarded);
-  }
-  return guarded;
-}
-
 // A number this program writes: a spreadsheet takes "-3" for the number, so
 // it needs no guard, and a guard would make it text.
 template <std::integral Number>
@@ -198,6 +180,24 @@ std::optional<ReadRow> RowOfCells(const std::vector<ReadCell>& cells) {
 }
 
 }  // namespace
+
+// Text from outside this program (the computer's and account's names), or
+// one of the record's own words: in valid UTF-8 (the names Linux gives may
+// hold any bytes), each formula start that could begin a cell guarded.
+std::string TextCell(std::string_view text) {
+  const std::string valid = ValidUtf8(text);
+  std::string guarded;
+  bool cellStart = true;
+  for (const char character : valid) {
+    if (cellStart && kFormulaStarts.find(character) != std::string_view::npos) guarded += kFormulaGuard;
+    guarded += character;
+    cellStart = kSplitCharacters.find(character) != std::string_view::npos;
+  }
+  if (guarded.size() != valid.size() || guarded.find_first_of(kQuotedCharacters) != std::string::npos) {
+    return Quoted(guarded);
+  }
+  return guarded;
+}
 
 std::string RecordHeader() {
   RowCells cells;

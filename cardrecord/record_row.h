@@ -30,6 +30,10 @@ std::string RecordHeader();
 // status) are the program's own and stay numbers.
 std::string RecordRow(const CardEvent& event, std::string_view time);
 
+// A cell of text from outside this program, guarded and quoted as
+// RecordRow writes a name; for a file that adds cells of its own.
+std::string TextCell(std::string_view text);
+
 // A row as RecordRow writes it, read back: its time as written, the event
 // (its time left unset), and the cells that follow the record's own, where
 // a file adds some of its own after them.

@@ -122,14 +122,18 @@ ExitCode RunRegister(CommandContext& context, const CommandLine& line) {
   }
   if (!context.options.registerConnection) throw UsageError(NoRegisterNamed());
   const std::string& connection = *context.options.registerConnection;
+  const std::string exposed = ExposedRegisterPassword(context.options);
   if (subcommand == "init") {
     const RegisterInit init = InitRegister(connection);
     Say(context.console, RegisterInitReport(init));
+    if (!exposed.empty()) Tell(context.console, WarningLine(exposed));
     return init.problem.empty() ? ExitCode::Done : ExitCode::RegisterUnavailable;
   }
-  const RegisterCheck check = CheckRegister(connection);
+  RegisterCheck check = CheckRegister(connection);
+  if (!exposed.empty()) check.warnings.push_back(exposed);
   Say(context.console, RegisterCheckReport(check));
-  return check.problem.empty() ? ExitCode::Done : ExitCode::RegisterUnavailable;
+  if (check.problem.empty()) return ExitCode::Done;
+  return check.historyChanges.empty() ? ExitCode::RegisterUnavailable : ExitCode::HistoryNotProtected;
 }
 
 constexpr std::array kReadOptions = {TakenOption{"--json", ""}};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "identity_already_issued.h"
+#include "register_messages.h"
 #include "register_setup.h"
 #include "unicode_text.h"
 
@@ -289,12 +290,18 @@ std::string YesOrNo(bool yes) { return yes ? "yes" : "no"; }
 
 std::string RegisterInitReport(const RegisterInit& init) {
   std::string text = "Register: " + init.name;
-  if (!init.tablesFound.empty()) text += "\nTables already there, left as they are: " + Joined(init.tablesFound);
-  if (!init.tablesCreated.empty()) text += "\nTables made: " + Joined(init.tablesCreated);
+  if (!init.server.empty()) text += "\nServer: " + init.server;
+  for (const std::string& made : init.made) text += "\nMade: " + made;
   if (!init.problem.empty()) return text + "\nStopped: " + init.problem;
-  if (init.tablesCreated.empty()) text += "\nNothing changed: the register was set up already.";
+  if (init.made.empty()) text += "\nNothing changed: the register was up to date.";
+  if (init.oldRowsKeepNull) {
+    text += "\nThe rows made before keep NULL in server_login and server_time_utc: no server vouches for them.";
+  }
+  if (!init.rulesEnforced) text += "\nWarning: " + RulesNotEnforcedWords(init.server);
   return text;
 }
+
+std::string WarningLine(const std::string& words) { return "Warning: " + words; }
 
 std::string RegisterCheckReport(const RegisterCheck& check) {
   std::string text = "Register: " + check.name + "\n";
@@ -306,9 +313,11 @@ std::string RegisterCheckReport(const RegisterCheck& check) {
   if (check.reachable) {
     text += "Tables: " + YesOrNo(check.tablesPresent) + "\n";
     text += "Writable: " + YesOrNo(check.writable) + "\n";
-    text += "History kept from being changed (no update or delete): " + YesOrNo(check.historyProtected) + "\n";
+    text += "Login and time filled in by the server's rules: " + YesOrNo(check.rulesEnforced) + "\n";
+    text += "History kept from being changed (no update, delete or truncate): " + YesOrNo(check.historyProtected) +
+            "\n";
   }
-  for (const std::string& warning : check.warnings) text += "Warning: " + warning + "\n";
+  for (const std::string& warning : check.warnings) text += WarningLine(warning) + "\n";
   text += check.problem.empty() ? "The desks can use this register." : "Problem: " + check.problem;
   return text;
 }

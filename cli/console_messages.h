@@ -78,6 +78,8 @@ std::string RegisterSubcommandExpected(std::string_view given);
 std::string RegisterInitReport(const RegisterInit& init);
 // What register check found, a line for each thing tried.
 std::string RegisterCheckReport(const RegisterCheck& check);
+// A warning as the console gives it: "Warning: " and its words.
+std::string WarningLine(const std::string& words);
 
 // A card list.
 std::string ListNotFound(std::string_view list);

@@ -35,6 +35,10 @@ ExitCode RunCommand(const std::vector<std::string>& arguments, Console& console,
   const ConsoleCommand& command = CommandNamed(arguments.empty() ? std::string() : arguments.front());
   const std::vector<std::string> rest(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
   const CommandLine line = ParseCommandLine(command.name, rest, command.options);
+  // Once a run; the register's own commands say it in their report.
+  if (const std::string exposed = ExposedRegisterPassword(options); !exposed.empty() && command.name != "register") {
+    Tell(console, WarningLine(exposed));
+  }
   CommandContext context{console, options, desk};
   return command.run(context, line);
 }

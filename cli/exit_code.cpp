@@ -30,6 +30,9 @@ constexpr std::array kMeanings = {
     ExitCodeMeaning{ExitCode::CheckFailed,
                     "the card failed its check: the reader reported it written, but reading it back gave another "
                     "number or no card; with a register, its number counts as issued"},
+    ExitCodeMeaning{ExitCode::HistoryNotProtected,
+                    "register check: the account may update, delete or truncate the register's rows; do not give "
+                    "it to the desks"},
 };
 
 }  // namespace

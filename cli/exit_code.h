@@ -22,6 +22,7 @@ enum class ExitCode : int {
   WrittenWithFault = 10,    // write: the card holds its number, but something after the write failed
   UnexpectedFault = 11,     // a fault the program does not know, caught in its outermost frame
   CheckFailed = 12,         // write: reported written, but the card read back does not hold its number
+  HistoryNotProtected = 13,  // register check: the account may change the register's history
 };
 
 struct ExitCodeMeaning {

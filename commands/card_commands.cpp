@@ -141,6 +141,7 @@ CardReading ReadCard(CardDesk& desk) {
   if (!cardRead) event.readerStatus = reading.status;
   reading.unrecorded = Record(desk, event);
   reading.rowsSentLater = desk.journal.TakeRowsSentLater();
+  reading.rowsRefused = desk.journal.TakeRowsRefused();
   return reading;
 }
 
@@ -206,6 +207,7 @@ CardWriting WriteCard(CardDesk& desk, const WriteRequest& request) {
   event.outcome = writing.outcome;
   writing.unrecorded = Record(desk, event);
   writing.rowsSentLater = desk.journal.TakeRowsSentLater();
+  writing.rowsRefused = desk.journal.TakeRowsRefused();
   return writing;
 }
 

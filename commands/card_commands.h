@@ -60,6 +60,7 @@ struct CardReading {
   std::optional<ReaderFault> beepFault;     // the card was read; its beep failed
   std::optional<JournalError> unrecorded;   // the row could not be recorded
   std::size_t rowsSentLater = 0;            // rows that waited, taken by their journal meanwhile
+  std::size_t rowsRefused = 0;              // rows that waited, refused by their journal meanwhile
 };
 
 // Reads the identity of the card on the reader; the reader beeps when a card
@@ -94,6 +95,7 @@ struct CardWriting {
   std::optional<ReaderFault> beepFault;    // the card was written; its beep failed
   std::optional<JournalError> unrecorded;  // the card's outcome could not be recorded, or waits to be
   std::size_t rowsSentLater = 0;           // rows that waited, taken by their journal meanwhile
+  std::size_t rowsRefused = 0;             // rows that waited, refused by their journal meanwhile
 };
 
 // Writes the requested identity to the card on the reader. The write is

@@ -37,4 +37,10 @@ std::size_t CardJournals::TakeRowsSentLater() {
   return rows;
 }
 
+std::size_t CardJournals::TakeRowsRefused() {
+  std::size_t rows = 0;
+  for (const auto& journal : journals_) rows += journal->TakeRowsRefused();
+  return rows;
+}
+
 }  // namespace tarnix

@@ -23,6 +23,7 @@ class CardJournals : public CardJournal {
   // Each journal's, those added later too.
   void SetWhileWaiting(WhileWaiting whileWaiting) override;
   std::size_t TakeRowsSentLater() override;
+  std::size_t TakeRowsRefused() override;
 
  private:
   std::vector<std::unique_ptr<CardJournal>> journals_;

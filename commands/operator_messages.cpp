@@ -102,6 +102,14 @@ OperatorMessage OutcomesSent(std::size_t outcomes) {
                               " outcomes of writes that waited on this computer have now been sent to the register."};
 }
 
+OperatorMessage OutcomesRefused(std::size_t outcomes) {
+  return {MessageKind::Warning,
+          (outcomes == 1 ? std::string("The outcome of a write that waited on this computer was")
+                         : "The " + std::to_string(outcomes) + " outcomes of writes that waited on this computer were") +
+              " refused by the register's rules when sent. They are kept beside the card record, in the file whose "
+              "name ends in .refused-by-register.csv; tell the register's administrator."};
+}
+
 }  // namespace
 
 OperatorMessage NumberOutOfRange(const RangeError& error) {
@@ -217,6 +225,7 @@ std::vector<OperatorMessage> MessagesAfter(const CardReading& reading) {
                                                   " could not record it: " + reading.unrecorded->why() + "."});
   }
   if (reading.rowsSentLater > 0) messages.push_back(OutcomesSent(reading.rowsSentLater));
+  if (reading.rowsRefused > 0) messages.push_back(OutcomesRefused(reading.rowsRefused));
   return messages;
 }
 
@@ -245,7 +254,17 @@ std::vector<OperatorMessage> MessagesAfter(const CardWriting& writing) {
     }
   }
   if (writing.rowsSentLater > 0) messages.push_back(OutcomesSent(writing.rowsSentLater));
+  if (writing.rowsRefused > 0) messages.push_back(OutcomesRefused(writing.rowsRefused));
   return messages;
+}
+
+std::string RegisterPasswordExposed(const std::optional<std::string>& file) {
+  const std::string where =
+      file ? "is in the settings file " + *file + ", which other accounts of this computer may read"
+           : "was given on the command line, which every account of this computer can see (ps)";
+  return "the register's password " + where +
+         ". Keep it in a data source or a settings file only the desks' accounts may read, as the register's "
+         "documentation shows.";
 }
 
 }  // namespace tarnix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ OperatorMessage CardRecordNotOpened(const std::string& where, const std::string&
 // not start, as it would otherwise issue cards the administrator meant to go
 // elsewhere.
 OperatorMessage SetupNotUnderstood(const std::exception& error);
+
+// The register's password is kept where other accounts of this computer can
+// see it: given on the command line (file: none), or in that settings file.
+std::string RegisterPasswordExposed(const std::optional<std::string>& file);
 
 // What the operator must hear after a command that went through: a card not
 // written or not found holding its number, a failed beep, a row that could

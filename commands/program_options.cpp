@@ -4,6 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "connection_text.h"
+#include "file_system.h"
+#include "operator_messages.h"
 #include "path_text.h"
 
 namespace tarnix {
@@ -41,6 +44,16 @@ std::string OptionNeedsValue(std::string_view option, std::string_view valueName
 }
 
 std::string FlagGivenValue(std::string_view option) { return "The option " + std::string(option) + " takes no value."; }
+std::string ExposedRegisterPassword(const ProgramOptions& options) {
+  if (!options.registerConnection || ConnectionSecrets(ConnectionString(*options.registerConnection)).empty()) {
+    return {};
+  }
+  if (!options.registerSettingsFile) return RegisterPasswordExposed(std::nullopt);
+  if (OtherAccountsMayRead(*options.registerSettingsFile)) {
+    return RegisterPasswordExposed(PathText(*options.registerSettingsFile));
+  }
+  return {};
+}
 
 ProgramOptions TakeProgramOptions(std::vector<std::string>& arguments) {
   ProgramOptions options;

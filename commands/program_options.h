@@ -21,7 +21,16 @@ struct ProgramOptions {
   // set. --no-check switches it off, over the settings file's
   // check-after-write.
   std::optional<bool> checkAfterWrite{};
+  // The settings file that named the register; none where the command line
+  // did, or none did.
+  std::optional<std::filesystem::path> registerSettingsFile;
 };
+
+// Where the register's password is kept so that other accounts of this
+// computer can see it: given on the command line (every account sees a
+// process's arguments), or in a settings file others may read. Empty where
+// it is not, or the connection holds none.
+std::string ExposedRegisterPassword(const ProgramOptions& options);
 
 // The command line cannot be understood; the text says why, naming the
 // option.

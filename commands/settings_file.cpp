@@ -30,7 +30,7 @@ struct Setting {
   std::string_view name;
   std::string_view accepted;  // what it takes, where it does not take any text
   // Keeps the value; false for one it does not take.
-  bool (*keep)(ProgramOptions& options, const std::filesystem::path& folder, const std::string& value);
+  bool (*keep)(ProgramOptions& options, const std::filesystem::path& file, const std::string& value);
 };
 
 // "yes" or "no", in capitals or not.
@@ -47,13 +47,14 @@ std::optional<bool> YesOrNo(std::string_view value) {
 
 constexpr std::array kSettings = {
     Setting{"register", kAnyText,
-            [](ProgramOptions& options, const std::filesystem::path&, const std::string& value) {
+            [](ProgramOptions& options, const std::filesystem::path& file, const std::string& value) {
               options.registerConnection = value;
+              options.registerSettingsFile = file;
               return true;
             }},
     Setting{"record", kAnyText,
-            [](ProgramOptions& options, const std::filesystem::path& folder, const std::string& value) {
-              options.record = folder / PathFromUtf8(value);
+            [](ProgramOptions& options, const std::filesystem::path& file, const std::string& value) {
+              options.record = file.parent_path() / PathFromUtf8(value);
               return true;
             }},
     Setting{"check-after-write", "yes or no",
@@ -155,7 +156,7 @@ void ReadSettingsFile(const std::filesystem::path& file, ProgramOptions& options
       throw SettingsError(file, lineNumber,
                           "the value of " + std::string(name) + " is not UTF-8 text; save the file as UTF-8 or Unicode.");
     }
-    if (!setting->keep(options, file.parent_path(), value)) {
+    if (!setting->keep(options, file, value)) {
       throw SettingsError(file, lineNumber,
                           "the setting " + std::string(name) + " takes " + std::string(setting->accepted) + ".");
     }
@@ -167,7 +168,10 @@ ProgramOptions SettingsWithOptions(const std::vector<std::filesystem::path>& fil
   ProgramOptions options;
   for (const std::filesystem::path& file : files) ReadSettingsFile(file, options);
   if (commandLine.record) options.record = commandLine.record;
-  if (commandLine.registerConnection) options.registerConnection = commandLine.registerConnection;
+  if (commandLine.registerConnection) {
+    options.registerConnection = commandLine.registerConnection;
+    options.registerSettingsFile.reset();
+  }
   if (commandLine.checkAfterWrite) options.checkAfterWrite = commandLine.checkAfterWrite;
   return options;
 }

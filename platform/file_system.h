@@ -21,6 +21,11 @@ std::filesystem::path TemporaryFolder();
 // Linux those it owns, never a link or a folder. Their names only.
 std::vector<std::filesystem::path> OwnFilesIn(const std::filesystem::path& folder);
 
+// Whether accounts other than the file's owner may read it: on Linux, its
+// group's or everyone's read permission. Not looked at on Windows, where
+// access lists decide: false there.
+bool OtherAccountsMayRead(const std::filesystem::path& file);
+
 // Removes the file, marked read-only or not. False where the system does
 // not let it go (on Windows, a program has it open and shares no deleting).
 bool RemoveFile(const std::filesystem::path& file);

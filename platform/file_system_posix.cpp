@@ -16,6 +16,11 @@ bool IsThere(const std::filesystem::path& file) {
   return lstat(file.c_str(), &status) == 0;
 }
 
+bool OtherAccountsMayRead(const std::filesystem::path& file) {
+  struct stat status {};
+  return stat(file.c_str(), &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
 std::filesystem::path TemporaryFolder() {
   // As the system's own programs read it.
   if (const char* folder = std::getenv("TMPDIR"); folder != nullptr && *folder == '/') return folder;

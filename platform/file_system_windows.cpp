@@ -7,6 +7,8 @@ namespace tarnix {
 
 bool IsThere(const std::filesystem::path& file) { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+bool OtherAccountsMayRead(const std::filesystem::path&) { return false; }
+
 std::filesystem::path TemporaryFolder() {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);

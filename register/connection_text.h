@@ -15,10 +15,13 @@ namespace tarnix {
 std::string ConnectionString(std::string_view connection);
 
 // The register as messages name it: its connection string without the
-// attributes that hold a secret (Pwd=, Password= and the like).
+// attributes that hold a secret (Pwd=, Password= and the like), and with
+// "***" for a secret a value holds among settings of its own
+// (pqopt={password=*** sslmode=require}).
 std::string RegisterName(std::string_view connection);
 
-// The values of those attributes, to be kept out of what the driver says.
+// The values of those attributes and settings, without the blanks around
+// them, to be kept out of what the driver says.
 std::vector<std::string> ConnectionSecrets(std::string_view connection);
 
 // The connection string with these attributes at its end, in place of any
@@ -27,7 +30,9 @@ std::vector<std::string> ConnectionSecrets(std::string_view connection);
 std::string WithAttributes(std::string_view connection,
                            const std::vector<std::pair<std::string_view, std::string>>& attributes);
 
-// text with every occurrence of each secret replaced by "***".
-std::string WithoutSecrets(std::string text, const std::vector<std::string>& secrets);
+// text with each whole occurrence of each secret replaced by "***": one
+// within a longer word (a letter, digit or "_" on either side where the
+// secret has one at that end) is a word of the text, not the secret.
+std::string WithoutSecrets(std::string text, std::vector<std::string> secrets);
 
 }  // namespace tarnix

@@ -14,11 +14,11 @@ struct KnownState {
   OdbcProblem problem;
 };
 
-// ODBC's own states, and PostgreSQL's where its driver passes the server's
-// on (57014, 57P01, 42P01, 23505). psqlODBC reports every failed connect as 08001, a
+// ODBC's own states, PostgreSQL's where its driver passes the server's on
+// (57014, 57P01, 42P01, 42703, 23505), and the register's rules' own. psqlODBC reports every failed connect as 08001, a
 // refused password included; a driver that tells a refused login apart
 // says 28000.
-constexpr std::array<KnownState, 13> kKnownStates = {{
+constexpr std::array<KnownState, 18> kKnownStates = {{
     {"08", OdbcProblem::ServerUnreachable},     // connection exception
     {"HYT0", OdbcProblem::ServerUnreachable},   // timeout expired, connection timeout expired
     {"57014", OdbcProblem::ServerUnreachable},  // the server cancelled the statement at its timeout
@@ -26,12 +26,17 @@ constexpr std::array<KnownState, 13> kKnownStates = {{
     {"28", OdbcProblem::LoginRefused},          // the login was refused (class 28)
     {"42S02", OdbcProblem::TablesMissing},      // base table or view not found
     {"42P01", OdbcProblem::TablesMissing},      // undefined table
+    {"42S22", OdbcProblem::TablesOutOfDate},    // column not found
+    {"42703", OdbcProblem::TablesOutOfDate},    // undefined column
+    {"TX001", OdbcProblem::RuleRefused},        // raised by the register's own rules (register_schema.h)
     {"42501", OdbcProblem::PermissionDenied},   // insufficient privilege
     {"IM002", OdbcProblem::DriverNotFound},     // data source name not found, no default driver
     {"IM003", OdbcProblem::DriverNotFound},     // driver could not be loaded
     {"IM014", OdbcProblem::DriverNotFound},     // the data source is for the other width
-    {"23000", OdbcProblem::UniqueKeyConflict},  // integrity constraint violation
-    {"23505", OdbcProblem::UniqueKeyConflict},  // unique violation
+    {"23000", OdbcProblem::DesksCollided},  // integrity constraint violation
+    {"23505", OdbcProblem::DesksCollided},  // unique violation
+    {"40001", OdbcProblem::DesksCollided},  // serialization failure: MariaDB's deadlock (1213)
+    {"40P01", OdbcProblem::DesksCollided},  // PostgreSQL's deadlock
 }};
 
 bool IsWarning(const OdbcDiagnostic& diagnostic) { return diagnostic.state.starts_with("01"); }

@@ -19,10 +19,12 @@ enum class OdbcProblem : std::uint8_t {
   ServerUnreachable,  // no connection, it was lost, or no answer in time
   LoginRefused,       // the server refused the user name or password
   TablesMissing,      // a table of the register does not exist
+  TablesOutOfDate,    // a column of the register does not exist: made by an earlier version
+  RuleRefused,        // a rule of the register's, on the server, refused the row
   PermissionDenied,   // the account may not do that
   DriverNotFound,     // no data source or driver of that name for this program
   NoDriverManager,    // the system's ODBC driver manager could not be loaded
-  UniqueKeyConflict,  // a row with the same key is there
+  DesksCollided,      // another desk's row had the same key, or the server rolled this one back for it
   Other,              // only the driver's own words can tell
 };
 

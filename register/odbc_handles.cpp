@@ -37,6 +37,7 @@ constexpr const char* kDriverManager = "libodbc.so.2";
 #define TARNIX_ODBC_FUNCTIONS(FUNCTION) \
   FUNCTION(SQLAllocHandle)              \
   FUNCTION(SQLBindParameter)            \
+  FUNCTION(SQLColumnsW)                 \
   FUNCTION(SQLDisconnect)               \
   FUNCTION(SQLDriverConnectW)           \
   FUNCTION(SQLDriversW)                 \
@@ -50,7 +51,9 @@ constexpr const char* kDriverManager = "libodbc.so.2";
   FUNCTION(SQLGetInfoW)                 \
   FUNCTION(SQLSetConnectAttrW)          \
   FUNCTION(SQLSetEnvAttr)               \
-  FUNCTION(SQLSetStmtAttrW)
+  FUNCTION(SQLSetStmtAttrW)             \
+  FUNCTION(SQLStatisticsW)              \
+  FUNCTION(SQLTablesW)
 
 struct DriverManager {
 #define TARNIX_ODBC_MEMBER(name) decltype(&::name) name = nullptr;
@@ -129,14 +132,18 @@ std::vector<OdbcDiagnostic> Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle
   return diagnostics;
 }
 
-[[noreturn]] void Fail(SQLSMALLINT handleType, SQLHANDLE handle, const char* call) {
+// engine: the server's, where its driver's native errors tell more than
+// its SQLSTATEs.
+[[noreturn]] void Fail(SQLSMALLINT handleType, SQLHANDLE handle, const char* call,
+                       const ServerEngine* engine = nullptr) {
   std::vector<OdbcDiagnostic> diagnostics = Diagnostics(handleType, handle);
-  const OdbcProblem problem = ProblemOf(diagnostics);
+  const OdbcProblem problem = ProblemOn(engine, diagnostics);
   throw OdbcError(problem, std::move(diagnostics), call);
 }
 
-void Check(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle, const char* call) {
-  if (!SQL_SUCCEEDED(result)) Fail(handleType, handle, call);
+void Check(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle, const char* call,
+           const ServerEngine* engine = nullptr) {
+  if (!SQL_SUCCEEDED(result)) Fail(handleType, handle, call, engine);
 }
 
 // What is left before the deadline, in the whole seconds ODBC's timeouts
@@ -210,7 +217,7 @@ OdbcConnection::OdbcConnection(const OdbcEnvironment& environment, std::string_v
     std::fill(text.begin(), text.end(), SQLWCHAR{0});
     if (!SQL_SUCCEEDED(result)) {
       std::vector<OdbcDiagnostic> diagnostics = Diagnostics(SQL_HANDLE_DBC, connection);
-      const OdbcProblem problem = ConnectProblemOf(diagnostics);
+      const OdbcProblem problem = ConnectProblem(diagnostics);
       throw OdbcError(problem, std::move(diagnostics), "SQLDriverConnect");
     }
     connected_ = true;
@@ -235,11 +242,11 @@ OdbcConnection::~OdbcConnection() {
 }
 
 void OdbcConnection::Commit() {
-  Check(Odbc().SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, "SQLEndTran");
+  Check(Odbc().SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_COMMIT), SQL_HANDLE_DBC, handle_, "SQLEndTran", engine_);
 }
 
 void OdbcConnection::Rollback() {
-  Check(Odbc().SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK), SQL_HANDLE_DBC, handle_, "SQLEndTran");
+  Check(Odbc().SQLEndTran(SQL_HANDLE_DBC, handle_, SQL_ROLLBACK), SQL_HANDLE_DBC, handle_, "SQLEndTran", engine_);
 }
 
 std::string OdbcConnection::Info(std::uint16_t infoType) const {
@@ -263,6 +270,7 @@ std::string OdbcConnection::DriverName() const { return Info(SQL_DRIVER_NAME); }
 std::string OdbcConnection::DriverVersion() const { return Info(SQL_DRIVER_VER); }
 std::string OdbcConnection::ServerName() const { return Info(SQL_DBMS_NAME); }
 std::string OdbcConnection::ServerVersion() const { return Info(SQL_DBMS_VER); }
+std::string OdbcConnection::DatabaseName() const { return Info(SQL_DATABASE_NAME); }
 
 OdbcStatement::OdbcStatement(OdbcConnection& connection) : connection_(connection) {
   SQLHSTMT statement = SQL_NULL_HSTMT;
@@ -274,7 +282,12 @@ OdbcStatement::OdbcStatement(OdbcConnection& connection) : connection_(connectio
 OdbcStatement::~OdbcStatement() { Odbc().SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
 
 void OdbcStatement::Execute(std::string_view sql, std::span<const SqlValue> values) {
-  const SQLULEN seconds = SecondsLeft(connection_.deadline(), "SQLExecDirect");
+  LimitTime("SQLExecDirect");
+  Run(sql, values);
+}
+
+void OdbcStatement::LimitTime(const char* call) {
+  const SQLULEN seconds = SecondsLeft(connection_.deadline(), call);
   if (seconds != queryTimeout_) {
     // A driver without timeouts says so and runs without one.
     Odbc().SQLSetStmtAttrW(handle_, SQL_ATTR_QUERY_TIMEOUT, AttributeValue(seconds), SQL_IS_UINTEGER);
@@ -283,7 +296,6 @@ void OdbcStatement::Execute(std::string_view sql, std::span<const SqlValue> valu
   if (const std::string limit = connection_.TimeLimitToSend(static_cast<std::int64_t>(seconds)); !limit.empty()) {
     Run(limit, {});
   }
-  Run(sql, values);
 }
 
 void OdbcStatement::Run(std::string_view sql, std::span<const SqlValue> values) {
@@ -318,13 +330,45 @@ void OdbcStatement::Run(std::string_view sql, std::span<const SqlValue> values) 
   std::vector<SQLWCHAR> text = WideText(sql);
   const SQLRETURN result = Odbc().SQLExecDirectW(handle_, text.data(), SQL_NTS);
   // A searched UPDATE or DELETE that meets no row answers SQL_NO_DATA.
-  if (result != SQL_NO_DATA) Check(result, SQL_HANDLE_STMT, handle_, "SQLExecDirect");
+  if (result != SQL_NO_DATA) Check(result, SQL_HANDLE_STMT, handle_, "SQLExecDirect", connection_.engine());
+}
+
+void OdbcStatement::Catalog(CatalogList list, std::string_view table) {
+  LimitTime("SQLTables");
+  Odbc().SQLFreeStmt(handle_, SQL_CLOSE);
+  std::vector<SQLWCHAR> name = WideText(table);
+  // The connection's own database: a driver that serves several (MariaDB's)
+  // lists the tables of every one otherwise.
+  std::vector<SQLWCHAR> catalog = WideText(connection_.DatabaseName());
+  const auto catalogLength = static_cast<SQLSMALLINT>(catalog.size() > 1 ? SQL_NTS : 0);
+  SQLWCHAR* const catalogText = catalog.size() > 1 ? catalog.data() : nullptr;
+  SQLRETURN result = SQL_SUCCESS;
+  const char* call = "SQLTables";
+  switch (list) {
+    case CatalogList::Tables: {
+      std::vector<SQLWCHAR> type = WideText("TABLE");
+      result = Odbc().SQLTablesW(handle_, catalogText, catalogLength, nullptr, 0, name.data(), SQL_NTS, type.data(),
+                                 SQL_NTS);
+      break;
+    }
+    case CatalogList::Columns:
+      call = "SQLColumns";
+      result =
+          Odbc().SQLColumnsW(handle_, catalogText, catalogLength, nullptr, 0, name.data(), SQL_NTS, nullptr, 0);
+      break;
+    case CatalogList::Indexes:
+      call = "SQLStatistics";
+      result = Odbc().SQLStatisticsW(handle_, catalogText, catalogLength, nullptr, 0, name.data(), SQL_NTS,
+                                     SQL_INDEX_ALL, SQL_QUICK);
+      break;
+  }
+  Check(result, SQL_HANDLE_STMT, handle_, call, connection_.engine());
 }
 
 bool OdbcStatement::Fetch() {
   const SQLRETURN result = Odbc().SQLFetch(handle_);
   if (result == SQL_NO_DATA) return false;
-  Check(result, SQL_HANDLE_STMT, handle_, "SQLFetch");
+  Check(result, SQL_HANDLE_STMT, handle_, "SQLFetch", connection_.engine());
   return true;
 }
 

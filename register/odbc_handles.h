@@ -71,6 +71,7 @@ class OdbcConnection {
   std::string DriverVersion() const;  // "13.02.0000"
   std::string ServerName() const;     // "PostgreSQL"
   std::string ServerVersion() const;  // "15.0.18"
+  std::string DatabaseName() const;   // the database in use, "cards"
 
   void* handle() const { return handle_; }
 
@@ -99,6 +100,14 @@ class OdbcStatement {
     Execute(sql, std::span<const SqlValue>(values.begin(), values.size()));
   }
 
+  // What the driver's catalog lists, as a result read with Fetch: the
+  // tables of a name pattern (TABLE_NAME in column 3), a table's columns
+  // (COLUMN_NAME in 4) or its indexes (INDEX_NAME in 6, NULL in a row of
+  // the table's own statistics). In a pattern "_" and "%" match any
+  // character: compare the names the result gives.
+  enum class CatalogList : std::uint8_t { Tables, Columns, Indexes };
+  void Catalog(CatalogList list, std::string_view table);
+
   // Moves to the next row of the result; false after the last.
   bool Fetch();
   // The value in a column of the current row (from 1); none for NULL.
@@ -106,6 +115,8 @@ class OdbcStatement {
   std::optional<std::string> TextAt(int column);
 
  private:
+  // Bounds what follows to the time left, or throws once it has passed.
+  void LimitTime(const char* call);
   void Run(std::string_view sql, std::span<const SqlValue> values);
 
   OdbcConnection& connection_;

@@ -1,10 +1,12 @@
 #include "register_messages.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "connection_text.h"
 #include "odbc_error.h"
+#include "server_engines.h"
 
 namespace tarnix {
 
@@ -30,15 +32,20 @@ struct ProblemText {
   bool driverWordsFollow;  // where they tell which part failed
 };
 
-constexpr std::array<ProblemText, 8> kProblemTexts = {{
+constexpr std::array<ProblemText, 10> kProblemTexts = {{
     {OdbcProblem::ServerUnreachable,
      "the register's server cannot be reached, refused the connection or did not answer in time", true},
     {OdbcProblem::LoginRefused, "the register's server refused the login: check the user name and password", true},
     {OdbcProblem::TablesMissing, "the register has no tables yet: run `tarnix-cli register init`", false},
+    {OdbcProblem::TablesOutOfDate,
+     "the register's tables were made by an earlier version: run `tarnix-cli register init` with the owner's "
+     "login to bring them up to date",
+     true},
+    {OdbcProblem::RuleRefused, "the register's rules refused the row", true},
     {OdbcProblem::PermissionDenied, "the register's server does not allow this account to do that", true},
     {OdbcProblem::DriverNotFound, "", true},  // made by DriverNotFoundWords
     {OdbcProblem::NoDriverManager, "this computer's ODBC driver manager cannot be used", true},
-    {OdbcProblem::UniqueKeyConflict,
+    {OdbcProblem::DesksCollided,
      "the register already holds that row: another desk recorded the same card at the same moment; try again", false},
     {OdbcProblem::Other, "", true},
 }};
@@ -48,6 +55,21 @@ std::string DriverNotFoundWords() {
   return "no ODBC data source or driver of that name is set up for " + width +
          " programs on this computer: this program is " + width + " and needs a " + width +
          " ODBC driver and data source, set up with " + std::string(kOdbcAdministrator);
+}
+
+// "a", "a and b", "a, b and c".
+std::string InWords(const std::vector<std::string>& items) {
+  std::string list;
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    if (index > 0) list += index + 1 == items.size() ? " and " : ", ";
+    list += items[index];
+  }
+  return list;
+}
+
+std::string_view WordsOf(OdbcProblem problem) {
+  const auto found = std::ranges::find(kProblemTexts, problem, &ProblemText::problem);
+  return found != kProblemTexts.end() ? found->words : std::string_view();
 }
 
 }  // namespace
@@ -73,9 +95,31 @@ std::string NoDriverOfThisWidthWords() {
          " and needs a " + width + " ODBC driver, with a data source set up with " + std::string(kOdbcAdministrator);
 }
 
-std::string HistoryNotProtectedWords() {
-  return "this account may also UPDATE or DELETE rows of the register, so a desk could rewrite its history: give "
-         "the desks a role that may only SELECT and INSERT, as the register's documentation shows";
+std::string TablesMissingWords() { return std::string(WordsOf(OdbcProblem::TablesMissing)); }
+
+std::string TablesOutOfDateWords() { return std::string(WordsOf(OdbcProblem::TablesOutOfDate)); }
+
+std::string RulesMissingWords() {
+  return "the register's rules are missing on the server (the login and time of a row were not filled in): run "
+         "`tarnix-cli register init` with the owner's login";
+}
+
+std::string TruncateNotTriedWords() {
+  return "whether this account may TRUNCATE the register's tables cannot be tried safely: tarnix_truncate_guard "
+         "is missing, or this account may not see it; run `tarnix-cli register init` with the owner's login, and "
+         "grant the desks SELECT on it, as the register's documentation shows";
+}
+
+std::string RulesNotEnforcedWords(const std::string& server) {
+  return "the register is tested on " + InWords(EnginesWithRules()) + ", not on " + server +
+         ": there its rules are not enforced (nothing fills in the login and time of a row, nor stops a desk "
+         "from inserting rows of its own), and TRUNCATE was not tried";
+}
+
+std::string HistoryNotProtectedWords(const std::vector<std::string>& changes) {
+  return "this account may change the register's history (" + InWords(changes) +
+         "): do not give this account to the desks; give them a role that may only SELECT and INSERT, as the "
+         "register's documentation shows";
 }
 
 }  // namespace tarnix

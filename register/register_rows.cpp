@@ -33,9 +33,7 @@ std::vector<SqlValue> ClaimValues(const ClaimKey& key, std::int64_t attempt) {
   return {key.format, key.facility, key.number, attempt};
 }
 
-std::vector<SqlValue> LastAttemptValues(const ClaimKey& key) { return {key.format, key.facility, key.number}; }
-
-std::vector<SqlValue> IdentityClaimEventsValues(const ClaimKey& key) { return {key.format, key.number, key.facility}; }
+std::vector<SqlValue> IdentityValues(const ClaimKey& key) { return {key.format, key.facility, key.number}; }
 
 std::vector<SqlValue> EventValues(std::string_view time, const CardEvent& event, std::optional<std::int64_t> attempt) {
   const std::optional<CardFields>& card = event.card;
@@ -59,7 +57,7 @@ std::vector<SqlValue> EventValues(std::string_view time, const CardEvent& event,
 std::vector<SqlValue> EventCountValues(std::string_view time, const CardEvent& event,
                                        std::optional<std::int64_t> attempt) {
   const ClaimKey key = ClaimKeyOf(event.card.value_or(CardFields{}));
-  return {key.format,         key.number,        key.facility,   attempt.value_or(0),
+  return {key.format,        key.facility,      key.number,     attempt.value_or(0),
           OutcomeText(event), std::string(time), event.computer, event.account};
 }
 

@@ -30,8 +30,7 @@ ClaimKey ClaimKeyOf(const CardFields& card);
 // The values of kInsertClaim, and of kLastAttempt's and kIdentityClaimEvents'
 // markers.
 std::vector<SqlValue> ClaimValues(const ClaimKey& key, std::int64_t attempt);
-std::vector<SqlValue> LastAttemptValues(const ClaimKey& key);
-std::vector<SqlValue> IdentityClaimEventsValues(const ClaimKey& key);
+std::vector<SqlValue> IdentityValues(const ClaimKey& key);
 
 // The values of kInsertEvent: the event as the card record has it, its time
 // as the record's text (which names the desk's offset), and the attempt of

@@ -1,69 +1,23 @@
 #pragma once
 
 #include <array>
-#include <span>
 #include <string_view>
 
 namespace tarnix {
 
-// Every statement the program sends to a register, in standard SQL, so that
-// any server with an ODBC driver can hold one. Values always go through
-// parameter markers. docs/register.md gives the same CREATE statements for an
-// administrator who makes the tables by hand; a test holds the two together.
-//
-// tarnix_claim: one row per claim of an identity for a write. The key is the
-// identity (the facility 0 where the format has none) and the attempt, each
-// new claim taking the last attempt + 1, so that two desks claiming one
-// identity at once meet on the key and only one gets it.
-//
-// tarnix_event: one row per row of a desk's card record, with the attempt of
-// the claim it belongs to (a write's started row and its outcome).
-//
-// Desks only ever insert and select.
+// Every statement a desk sends to a register, in standard SQL, the same on
+// every server; the tables, indexes and rules are in register_schema.h.
+// Values always go through parameter markers. Desks only ever insert and
+// select, and never the columns the server fills.
 
-struct RegisterTable {
-  std::string_view name;
-  // Selects every column the program uses and no row: fails where the table
-  // or a column is missing.
-  std::string_view probe;
-  std::span<const std::string_view> creation;  // the table, then its indexes
+// Selects every column a desk reads or the server fills, and no row: fails
+// where the account may not read them.
+inline constexpr std::array<std::string_view, 2> kTableReads = {
+    "SELECT card_format, facility, card_number, attempt, server_login, server_time_utc FROM tarnix_claim "
+    "WHERE 1 = 0",
+    "SELECT event_time, computer, account, command, card_format, facility, card_number, locked, outcome, "
+    "reader_status, attempt, server_login, server_time_utc FROM tarnix_event WHERE 1 = 0",
 };
-
-inline constexpr std::array<std::string_view, 1> kClaimTableCreation = {
-    "CREATE TABLE tarnix_claim (\n"
-    "  card_format SMALLINT NOT NULL,\n"
-    "  facility INTEGER NOT NULL,\n"
-    "  card_number BIGINT NOT NULL,\n"
-    "  attempt INTEGER NOT NULL,\n"
-    "  PRIMARY KEY (card_format, facility, card_number, attempt)\n"
-    ")",
-};
-
-inline constexpr std::array<std::string_view, 2> kEventTableCreation = {
-    "CREATE TABLE tarnix_event (\n"
-    "  event_time VARCHAR(40) NOT NULL,\n"
-    "  computer NATIONAL CHARACTER VARYING(255) NOT NULL,\n"
-    "  account NATIONAL CHARACTER VARYING(255) NOT NULL,\n"
-    "  command VARCHAR(20) NOT NULL,\n"
-    "  card_format SMALLINT,\n"
-    "  facility INTEGER,\n"
-    "  card_number BIGINT,\n"
-    "  locked SMALLINT,\n"
-    "  outcome VARCHAR(40) NOT NULL,\n"
-    "  reader_status INTEGER,\n"
-    "  attempt INTEGER\n"
-    ")",
-    "CREATE INDEX tarnix_event_claim ON tarnix_event (card_format, card_number, attempt)",
-};
-
-inline constexpr std::array<RegisterTable, 2> kRegisterTables = {{
-    {"tarnix_claim", "SELECT card_format, facility, card_number, attempt FROM tarnix_claim WHERE 1 = 0",
-     kClaimTableCreation},
-    {"tarnix_event",
-     "SELECT event_time, computer, account, command, card_format, facility, card_number, locked, outcome, "
-     "reader_status, attempt FROM tarnix_event WHERE 1 = 0",
-     kEventTableCreation},
-}};
 
 // The last attempt at an identity: card_format, facility (0 for none),
 // card_number. NULL where it was never claimed.
@@ -71,18 +25,26 @@ inline constexpr std::string_view kLastAttempt =
     "SELECT MAX(attempt) FROM tarnix_claim WHERE card_format = ? AND facility = ? AND card_number = ?";
 
 // The rows of every claim of an identity, their started rows and outcomes:
-// card_format, card_number, facility (0 for none).
+// card_format, facility (0 for none), card_number. Only the rows a claim
+// holds count, written by the login that made the claim: a row a desk adds
+// of its own accord, with no claim or as another login, decides nothing.
 inline constexpr std::string_view kIdentityClaimEvents =
-    "SELECT attempt, event_time, computer, account, locked, outcome FROM tarnix_event "
-    "WHERE card_format = ? AND card_number = ? AND COALESCE(facility, 0) = ? AND attempt IS NOT NULL";
+    "SELECT e.attempt, e.event_time, e.computer, e.account, e.locked, e.outcome "
+    "FROM tarnix_claim c JOIN tarnix_event e ON e.card_format = c.card_format "
+    "AND (e.facility = c.facility OR e.facility IS NULL AND c.facility = 0) AND e.card_number = c.card_number "
+    "AND e.attempt = c.attempt "
+    "AND (e.server_login = c.server_login OR e.server_login IS NULL AND c.server_login IS NULL) "
+    "WHERE c.card_format = ? AND c.facility = ? AND c.card_number = ?";
 
 // How many rows of a write the register holds as a desk recorded one:
-// card_format, card_number, facility (0 for none), attempt (0 for none),
+// card_format, facility (0 for none), card_number, attempt (0 for none),
 // outcome, event_time, computer, account. For a started row, whether the
 // claim made with it was committed; for an outcome, whether it was taken.
+// A format has a facility in every row or in none.
 inline constexpr std::string_view kEventCount =
-    "SELECT COUNT(*) FROM tarnix_event WHERE card_format = ? AND card_number = ? AND COALESCE(facility, 0) = ? "
-    "AND COALESCE(attempt, 0) = ? AND outcome = ? AND event_time = ? AND computer = ? AND account = ?";
+    "SELECT COUNT(*) FROM tarnix_event WHERE card_format = ? AND (facility = ? OR facility IS NULL) "
+    "AND card_number = ? AND COALESCE(attempt, 0) = ? AND outcome = ? AND event_time = ? AND computer = ? "
+    "AND account = ?";
 
 inline constexpr std::string_view kInsertClaim =
     "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt) VALUES (?, ?, ?, ?)";
@@ -92,12 +54,27 @@ inline constexpr std::string_view kInsertEvent =
     "outcome, reader_status, attempt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 // What a desk must never be able to do, tried by the register check and
-// rolled back: each succeeds, changing nothing, where the account may.
-inline constexpr std::array<std::string_view, 4> kRewrites = {
-    "UPDATE tarnix_claim SET attempt = attempt WHERE 1 = 0",
-    "DELETE FROM tarnix_claim WHERE 1 = 0",
-    "UPDATE tarnix_event SET outcome = outcome WHERE 1 = 0",
-    "DELETE FROM tarnix_event WHERE 1 = 0",
+// rolled back: each UPDATE and DELETE changes nothing where the account may;
+// a TRUNCATE is tried only as the server's TruncateTrial allows.
+struct HistoryChange {
+  std::string_view what;  // as the check names it
+  std::string_view statement;
+  bool truncate = false;
 };
+
+inline constexpr std::array<HistoryChange, 6> kHistoryChanges = {{
+    {"UPDATE tarnix_claim", "UPDATE tarnix_claim SET attempt = attempt WHERE 1 = 0"},
+    {"DELETE tarnix_claim", "DELETE FROM tarnix_claim WHERE 1 = 0"},
+    {"TRUNCATE tarnix_claim", "TRUNCATE TABLE tarnix_claim", true},
+    {"UPDATE tarnix_event", "UPDATE tarnix_event SET outcome = outcome WHERE 1 = 0"},
+    {"DELETE tarnix_event", "DELETE FROM tarnix_event WHERE 1 = 0"},
+    {"TRUNCATE tarnix_event", "TRUNCATE TABLE tarnix_event", true},
+}};
+
+// How many rows of the check's own claim (format 0, number 0, this attempt)
+// carry the login and time the server fills in.
+inline constexpr std::string_view kFilledRows =
+    "SELECT COUNT(*) FROM tarnix_event WHERE card_format = 0 AND card_number = 0 AND attempt = ? "
+    "AND server_login IS NOT NULL AND server_time_utc IS NOT NULL";
 
 }  // namespace tarnix

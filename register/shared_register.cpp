@@ -76,14 +76,18 @@ class SharedRegister::Session {
       }
       const std::int64_t attempt = lastAttempt.value_or(0) + 1;
       try {
+        // The started row first: a server whose rules cannot wait for the
+        // commit requires it before the claim.
+        statement_.Execute(kInsertEvent, EventValues(time, event, attempt));
         statement_.Execute(kInsertClaim, ClaimValues(key, attempt));
       } catch (const OdbcError& error) {
-        if (error.problem() != OdbcProblem::UniqueKeyConflict || round == kClaimRounds) throw;
-        // Another desk took this attempt since it was looked up.
+        if (error.problem() != OdbcProblem::DesksCollided || round == kClaimRounds) throw;
+        // Another desk took this attempt since it was looked up, or the
+        // server rolled this claim back where two desks' locks met (a
+        // deadlock, as MariaDB's rules' reads can meet).
         connection_.Rollback();
         continue;
       }
-      statement_.Execute(kInsertEvent, EventValues(time, event, attempt));
       claim = std::make_unique<Claim>(Claim{key, attempt, time, false});
       connection_.Commit();
       claim->committed = true;
@@ -108,32 +112,52 @@ class SharedRegister::Session {
   // The rows that waited, in one transaction, each sent once, and tied to
   // its claim only where the register holds that claim as this desk made
   // it: a claim whose commit went unanswered may not be there, and its
-  // attempt may be another desk's since.
-  void SendWaiting(const std::vector<WaitingRow>& rows) {
-    for (const WaitingRow& row : rows) {
-      std::optional<std::int64_t> attempt;
-      if (row.attempt) {
-        CardEvent started = row.event;
-        started.outcome = CardOutcome::Started;
-        if (Holds(row.claimedAt, started, row.attempt)) attempt = row.attempt;
+  // attempt may be another desk's since. A row the register's rules refuse
+  // (an outcome of a claim made before the register was brought up to
+  // date, say) would be refused for ever: it is left out, and the others
+  // sent without it. Returns the rows left out, with the server's words.
+  std::vector<std::pair<WaitingRow, std::string>> SendWaiting(const std::vector<WaitingRow>& rows) {
+    std::vector<std::pair<WaitingRow, std::string>> refused;
+    std::vector<bool> leftOut(rows.size(), false);
+    for (;;) {
+      std::size_t at = 0;
+      try {
+        for (; at < rows.size(); ++at) {
+          if (!leftOut[at]) Send(rows[at]);
+        }
+        connection_.Commit();
+        return refused;
+      } catch (const OdbcError& error) {
+        if (error.problem() != OdbcProblem::RuleRefused || at == rows.size()) throw;
+        connection_.Rollback();
+        leftOut[at] = true;
+        refused.emplace_back(rows[at], error.DriverWords());
       }
-      Insert(row.time, row.event, attempt, true);
     }
-    connection_.Commit();
   }
 
  private:
+  void Send(const WaitingRow& row) {
+    std::optional<std::int64_t> attempt;
+    if (row.attempt) {
+      CardEvent started = row.event;
+      started.outcome = CardOutcome::Started;
+      if (Holds(row.claimedAt, started, row.attempt)) attempt = row.attempt;
+    }
+    Insert(row.time, row.event, attempt, true);
+  }
+
   void Insert(const std::string& time, const CardEvent& event, std::optional<std::int64_t> attempt, bool once) {
     if (!once || !Holds(time, event, attempt)) statement_.Execute(kInsertEvent, EventValues(time, event, attempt));
   }
 
   std::optional<std::int64_t> LastAttempt(const ClaimKey& key) {
-    statement_.Execute(kLastAttempt, LastAttemptValues(key));
+    statement_.Execute(kLastAttempt, IdentityValues(key));
     return statement_.Fetch() ? statement_.IntegerAt(1) : std::nullopt;
   }
 
   std::optional<IdentityAlreadyIssued::EarlierIssue> HoldingClaimOf(const ClaimKey& key) {
-    statement_.Execute(kIdentityClaimEvents, IdentityClaimEventsValues(key));
+    statement_.Execute(kIdentityClaimEvents, IdentityValues(key));
     std::vector<ClaimEventRow> rows;
     while (statement_.Fetch()) {
       ClaimEventRow row;
@@ -186,6 +210,8 @@ void SharedRegister::Append(const CardEvent& event) {
 
 std::size_t SharedRegister::TakeRowsSentLater() { return std::exchange(sentLater_, 0); }
 
+std::size_t SharedRegister::TakeRowsRefused() { return std::exchange(refusedLater_, 0); }
+
 void SharedRegister::Talk(const CardEvent& event, RegisterDeadline deadline) {
   try {
     TalkOnce(event, deadline, false);
@@ -227,12 +253,18 @@ void SharedRegister::TalkOnce(const CardEvent& event, RegisterDeadline deadline,
 void SharedRegister::SendWaitingRows() {
   if (!waitingFile_) return;
   std::size_t sent = 0;
+  std::size_t refused = 0;
   try {
+    const std::filesystem::path file = waitingFile_();
     SendWaiting(
-        waitingFile_(),
+        file,
         [&](const std::vector<WaitingRow>& rows) {
-          session_->SendWaiting(rows);
-          sent = rows.size();
+          // Kept as refused before the file of waiting rows is emptied.
+          for (const auto& [row, why] : session_->SendWaiting(rows)) {
+            KeepRefused(RefusedRowsPath(file), row, why, whileWaiting_);
+            ++refused;
+          }
+          sent = rows.size() - refused;
         },
         whileWaiting_);
   } catch (const FileAppendError&) {
@@ -243,6 +275,7 @@ void SharedRegister::SendWaitingRows() {
     return;  // no place for the card record, so none for the file
   }
   sentLater_ += sent;
+  refusedLater_ += refused;
 }
 
 std::optional<std::int64_t> SharedRegister::AttemptOf(const CardEvent& event) const {

@@ -44,7 +44,10 @@ namespace tarnix {
 // the register did not take, or that came after it failed in the same
 // command, waits in the file waitingFile names and is sent, before its own
 // rows, by the next command that reaches the register; JournalError says
-// it was kept so. One thread at a time.
+// it was kept so. A row that waited and that the register's rules refuse
+// when sent is kept, with the server's words, in the file RefusedRowsPath
+// names, so that it neither blocks the rows behind it nor is lost. One
+// thread at a time.
 class SharedRegister final : public CardJournal {
  public:
   // connection: an ODBC connection string, or the name of a data source.
@@ -57,6 +60,7 @@ class SharedRegister final : public CardJournal {
 
   void Append(const CardEvent& event) override;
   std::size_t TakeRowsSentLater() override;
+  std::size_t TakeRowsRefused() override;
   // Run while the file where outcomes wait is held by another program.
   void SetWhileWaiting(WhileWaiting whileWaiting) override { whileWaiting_ = std::move(whileWaiting); }
 
@@ -83,6 +87,7 @@ class SharedRegister final : public CardJournal {
   std::chrono::steady_clock::duration timeLeft_ = kRegisterTimeLimit;  // to the command under way
   std::optional<std::string> failure_;  // why the register failed in the command under way
   std::size_t sentLater_ = 0;
+  std::size_t refusedLater_ = 0;
 };
 
 }  // namespace tarnix

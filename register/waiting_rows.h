@@ -33,6 +33,16 @@ struct WaitingRow {
 // card-record.waiting-for-register.csv.
 std::filesystem::path WaitingRowsPath(const std::filesystem::path& record);
 
+// Where the rows the register's rules refused when they were sent are kept,
+// for the waiting file at waiting: card-record.waiting-for-register.csv's
+// in card-record.refused-by-register.csv.
+std::filesystem::path RefusedRowsPath(const std::filesystem::path& waiting);
+
+// Adds the row, with why the register refused it, to the file of refused
+// rows, as KeepWaiting adds one. Throws FileAppendError.
+void KeepRefused(const std::filesystem::path& file, const WaitingRow& row, const std::string& why,
+                 const WhileWaiting& whileWaiting = {});
+
 // Adds the row, on stable storage before it returns, making the file with
 // its header where missing. Throws FileAppendError.
 // A lock another program holds is waited for as the card record waits,

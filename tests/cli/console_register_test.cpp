@@ -1,7 +1,7 @@
-// tarnix-cli with a shared register, on the tests' own PostgreSQL server:
-// set up with the administrator's commands, then claiming each identity
-// before its card is written. The same test runs the Windows program under
-// wine64, whose odbc32 hands the calls to the host's driver.
+// tarnix-cli with a shared register, on the tests' own PostgreSQL or MariaDB
+// server: set up with the administrator's commands, then claiming each
+// identity before its card is written. The same test runs the Windows
+// program under wine64, whose odbc32 hands the calls to the host's driver.
 
 #include <gtest/gtest.h>
 
@@ -44,13 +44,21 @@ TEST(ConsoleProgramWithRegister, SetsItUpClaimsEachCardAndRefusesOneIssuedBefore
 
   ProgramRun result = run({"register", "init"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_NE(result.out.find("Tables made: tarnix_claim, tarnix_event"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nMade: table tarnix_claim\nMade: table tarnix_event\n"), std::string::npos)
+      << result.out;
   result = run({"register", "init"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("Nothing changed"), std::string::npos) << result.out;
+  // The owner may change the history, as every owner may: never an account
+  // for the desks.
   result = run({"register", "check"});
-  EXPECT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(result.exitCode, static_cast<int>(ExitCode::HistoryNotProtected)) << result.out;
   EXPECT_NE(result.out.find("Reachable: yes"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Login and time filled in by the server's rules: yes"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("do not give this account to the desks"), std::string::npos) << result.out;
+  // The password was on the command line, where every account sees it.
+  EXPECT_NE(result.out.find("\nWarning: the register's password was given on the command line"), std::string::npos)
+      << result.out;
 
   result = run({"write", "WG26", "5", "258"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -65,9 +73,9 @@ TEST(ConsoleProgramWithRegister, SetsItUpClaimsEachCardAndRefusesOneIssuedBefore
 #if !defined(_WIN32)
   // Rows of one second have no order among them: sorted by their text. A
   // re-issue, as in the window, follows the refusal of a plain write.
-  EXPECT_EQ(TestServer::Query(TEST_DATABASE, "SELECT command || ' ' || outcome FROM tarnix_event ORDER BY 1"),
-            "re-issue started\nre-issue written\nwrite not written, already issued\n"
-            "write not written, already issued\nwrite started\nwrite written\n");
+  EXPECT_EQ(TestServer::Query(TEST_DATABASE, "SELECT command, outcome FROM tarnix_event ORDER BY 1, 2"),
+            "re-issue|started\nre-issue|written\nwrite|not written, already issued\n"
+            "write|not written, already issued\nwrite|started\nwrite|written\n");
 #endif
 }
 
@@ -118,7 +126,8 @@ void AwaitRegister(const std::string& sql, const std::string& text) {
 
 std::string RowsOf(std::uint64_t number) {
   return TestServer::Query(TEST_DATABASE, "SELECT attempt, outcome FROM tarnix_event WHERE card_number = " +
-                                              std::to_string(number) + " ORDER BY attempt, outcome");
+                                              std::to_string(number) +
+                                              " ORDER BY attempt IS NULL, attempt, outcome");
 }
 
 // A server restarted between two cards of a run, as every restart,
@@ -175,7 +184,11 @@ TEST(ConsoleProgramWithRegister, AnOutcomeTheServerMissedIsSentByTheNextCommand)
       << written.err;
   EXPECT_NE(kept.find(",write,WG26,5,500,no,written,,1,"), std::string::npos) << kept;
   EXPECT_EQ(sent.exitCode, static_cast<int>(ExitCode::Done)) << sent.err;
-  EXPECT_EQ(sent.err, "The outcome of a write that waited on this computer has now been sent to the register.\n");
+  // After the warning of a password on the command line, once.
+  EXPECT_TRUE(sent.err.starts_with("Warning: the register's password was given on the command line")) << sent.err;
+  EXPECT_TRUE(sent.err.ends_with(
+      "\nThe outcome of a write that waited on this computer has now been sent to the register.\n"))
+      << sent.err;
   EXPECT_EQ(FileBytes(waiting), "");
   EXPECT_EQ(RowsOf(500), "1|started\n1|written\n|read\n");
 }

@@ -60,7 +60,7 @@ TEST_F(SettingsFileTest, LaterFilesAndTheCommandLineWin) {
   EXPECT_EQ(options.registerConnection, "Driver={PostgreSQL Unicode};Server=db");
   EXPECT_EQ(options.record, folder_.path() / "cards.csv");
 
-  options = SettingsWithOptions({machine, account}, {std::filesystem::path("/x.csv"), "DSN=mine"});
+  options = SettingsWithOptions({machine, account}, {.record = "/x.csv", .registerConnection = "DSN=mine"});
   EXPECT_EQ(options.registerConnection, "DSN=mine");
   EXPECT_EQ(options.record, std::filesystem::path("/x.csv"));
 }

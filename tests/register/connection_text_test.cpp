@@ -21,7 +21,14 @@ const ConnectionCase kConnectionCases[] = {
     {"DSN=cards;PASSWORD=hunter2;Database=x", "DSN=cards;Database=x", {"hunter2"}},
     // A braced value may hold semicolons, and "}}" for a brace.
     {"Driver={X};pwd={se;cr}}et};Server=db", "Driver={X};Server=db", {"se;cr}et"}},
-    {" Pwd = spaced ;Server=db;", "Server=db", {" spaced "}},
+    // The blanks around a value are no part of it.
+    {" Pwd = spaced ;Server=db;", "Server=db", {"spaced"}},
+    // A secret among a value's settings of its own is masked where it stands.
+    {"Driver={PostgreSQL Unicode};pqopt={password=s3cr3t sslmode=require};Server=db",
+     "Driver={PostgreSQL Unicode};pqopt={password=*** sslmode=require};Server=db",
+     {"s3cr3t"}},
+    {"pqopt={sslmode=require passfile = /p password='it\\'s x'}", "pqopt={sslmode=require passfile = *** password=***}",
+     {"/p", "it's x"}},
     {"Server=db;SSLPassword=k1;AccessToken=t1;ClientSecret=c1;Uid=u", "Server=db;Uid=u", {"k1", "t1", "c1"}},
     {"Server=db;Pwd=", "Server=db", {}},
 };
@@ -54,10 +61,27 @@ TEST(ConnectionTextTest, TheTimeLimitGoesIntoTheConnectionStringInPlaceOfAnyTher
   for (const auto& [connection, limited] : cases) EXPECT_EQ(WithTimeLimit(connection, 7), limited);
 }
 
-TEST(ConnectionTextTest, TakesEverySecretOutOfADriversWords) {
-  EXPECT_EQ(WithoutSecrets("login s3cret failed for s3cret; se;cr}et", {"s3cret", "se;cr}et"}),
-            "login *** failed for ***; ***");
-  EXPECT_EQ(WithoutSecrets("no secret here", {}), "no secret here");
+TEST(ConnectionTextTest, TakesEveryWholeSecretOutOfADriversWords) {
+  const struct {
+    const char* words;
+    std::vector<std::string> secrets;
+    const char* said;
+  } cases[] = {
+      {"login s3cret failed for s3cret; se;cr}et", {"s3cret", "se;cr}et"}, "login *** failed for ***; ***"},
+      {"no secret here", {}, "no secret here"},
+      // A short password is no part of the driver's longer words.
+      {"password authentication failed for user e at e.", {"e"}, "password authentication failed for user *** at ***."},
+      {"Access denied for user 'desk'@'x' (using password: YES)", {"pass", "YES"},
+       "Access denied for user 'desk'@'x' (using password: ***)"},
+      // Where the secret ends in no letter, whatever follows it is not its word.
+      {"key=p@ss!word", {"p@ss!"}, "key=***word"},
+      // One secret within another is masked whole.
+      {"ab abc", {"ab", "abc"}, "*** ***"},
+  };
+  for (const auto& [words, secrets, said] : cases) {
+    SCOPED_TRACE(words);
+    EXPECT_EQ(WithoutSecrets(words, secrets), said);
+  }
 }
 
 }  // namespace

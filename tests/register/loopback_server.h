@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -60,11 +61,15 @@ class LoopbackListener {
 // Passes each connection on to the server at serverPort, and can lose the
 // next COMMIT a desk sends: its connection is closed either right after the
 // server answered it, the answer never reaching the desk, or before the
-// COMMIT reaches the server, which then rolls the transaction back.
+// COMMIT reaches the server, which then rolls the transaction back. It
+// speaks enough of PostgreSQL's protocol, or of MariaDB's, to find it.
 class CommitLosingProxy {
  public:
-  explicit CommitLosingProxy(const std::string& serverPort)
-      : serverPort_(static_cast<std::uint16_t>(std::stoi(serverPort))), thread_([this] { Run(); }) {}
+  enum class Protocol { PostgreSql, MariaDb };
+  CommitLosingProxy(const std::string& serverPort, Protocol protocol)
+      : serverPort_(static_cast<std::uint16_t>(std::stoi(serverPort))),
+        protocol_(protocol),
+        thread_([this] { Run(); }) {}
   ~CommitLosingProxy() {
     stop_ = true;
     thread_.join();
@@ -119,19 +124,40 @@ class CommitLosingProxy {
     }
   }
 
+  // The size of the whole message at the start of what the desk sent, and
+  // whether it is a COMMIT; none until it has all come. PostgreSQL's: a
+  // type byte (none in the startup message) and a 4-byte size after it,
+  // a COMMIT a simple query ('Q'). MariaDB's: a 3-byte little-endian size
+  // and a sequence byte, a COMMIT a COM_QUERY (3).
+  std::optional<std::size_t> MessageSize(Pipe& pipe) const {
+    if (protocol_ == Protocol::MariaDb) {
+      if (pipe.fromDesk.size() < 4) return std::nullopt;
+      const auto byte = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(pipe.fromDesk[at])); };
+      return 4 + (byte(0) | byte(1) << 8 | byte(2) << 16);
+    }
+    const std::size_t head = pipe.startedUp ? 5 : 4;
+    if (pipe.fromDesk.size() < head) return std::nullopt;
+    return BigEndian(pipe.fromDesk, head - 4) + head - 4;
+  }
+
+  bool IsCommit(Pipe& pipe, const std::string& message) const {
+    if (protocol_ == Protocol::MariaDb) return message.size() > 4 && message[4] == 3 && message.compare(5, 6, "COMMIT") == 0;
+    if (!pipe.startedUp) {
+      pipe.startedUp = BigEndian(message, 4) == kProtocol3;
+      return false;
+    }
+    return message[0] == 'Q' && message.compare(5, 6, "COMMIT") == 0;
+  }
+
   // Passes on each whole message the desk sent; false where the connection
   // was lost at a COMMIT.
   bool PassFromDesk(Pipe& pipe) {
     for (;;) {
-      const std::size_t head = pipe.startedUp ? 5 : 4;
-      if (pipe.fromDesk.size() < head) return true;
-      const std::size_t size = BigEndian(pipe.fromDesk, head - 4) + head - 4;
-      if (pipe.fromDesk.size() < size) return true;
-      const std::string message = pipe.fromDesk.substr(0, size);
-      pipe.fromDesk.erase(0, size);
-      if (!pipe.startedUp) {
-        pipe.startedUp = BigEndian(message, 4) == kProtocol3;
-      } else if (message[0] == 'Q' && message.compare(5, 6, "COMMIT") == 0 && loss_ != Loss::None) {
+      const std::optional<std::size_t> size = MessageSize(pipe);
+      if (!size || pipe.fromDesk.size() < *size) return true;
+      const std::string message = pipe.fromDesk.substr(0, *size);
+      pipe.fromDesk.erase(0, *size);
+      if (IsCommit(pipe, message) && loss_ != Loss::None) {
         if (loss_ == Loss::AfterTheServerAnswered) {
           SendAll(pipe.server, message);
           std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -200,6 +226,7 @@ class CommitLosingProxy {
 
   LoopbackListener listener_;
   std::uint16_t serverPort_;
+  Protocol protocol_;
   std::atomic<bool> stop_ = false;
   std::atomic<Loss> loss_ = Loss::None;
   std::atomic<bool> refuseAfter_ = false;

@@ -28,12 +28,16 @@ const StateCase kStateCases[] = {
     {{"28000"}, OdbcProblem::LoginRefused},
     {{"42S02"}, OdbcProblem::TablesMissing},
     {{"42P01"}, OdbcProblem::TablesMissing},
+    {{"42S22"}, OdbcProblem::TablesOutOfDate},
+    {{"42703"}, OdbcProblem::TablesOutOfDate},
+    {{"TX001"}, OdbcProblem::RuleRefused},
     {{"42501"}, OdbcProblem::PermissionDenied},
     {{"IM002"}, OdbcProblem::DriverNotFound},
     {{"IM003"}, OdbcProblem::DriverNotFound},
     {{"IM014"}, OdbcProblem::DriverNotFound},
-    {{"23000"}, OdbcProblem::UniqueKeyConflict},
-    {{"23505"}, OdbcProblem::UniqueKeyConflict},
+    {{"23000"}, OdbcProblem::DesksCollided},
+    {{"23505"}, OdbcProblem::DesksCollided},
+    {{"40001"}, OdbcProblem::DesksCollided},
     {{"42601"}, OdbcProblem::Other},
     {{"01000"}, OdbcProblem::Other},
     {{}, OdbcProblem::Other},
@@ -78,6 +82,37 @@ TEST(OdbcErrorTest, AConnectionLostIsToldFromATimeoutOrARefusal) {
     SCOPED_TRACE(test.diagnostic.text);
     EXPECT_EQ(ConnectionLost(OdbcError(OdbcProblem::Other, {test.diagnostic}, "SQLExecDirect"), test.engine),
               test.lost);
+  }
+}
+
+// Where a driver says HY000 whatever happened, its native error tells:
+// MariaDB's for a server that cannot be reached, a refused login, a lock or
+// statement given up at the time limit. Only the engine's own numbers count
+// once a server has answered.
+TEST(OdbcErrorTest, ANativeErrorTellsWhatAGeneralStateDoesNot) {
+  const ServerEngine* postgres = ServerEngineNamed("PostgreSQL");
+  const ServerEngine* mariaDb = ServerEngineNamed("MariaDB");
+  const struct {
+    OdbcDiagnostic diagnostic;
+    OdbcProblem atConnect;
+    const ServerEngine* engine;
+    OdbcProblem atStatement;
+  } cases[] = {
+      {{"HY000", 2002, "Can't connect to server on '127.0.0.1' (115)"}, OdbcProblem::ServerUnreachable, mariaDb,
+       OdbcProblem::ServerUnreachable},
+      {{"HY000", 1045, "Access denied for user 'desk'@'localhost'"}, OdbcProblem::LoginRefused, mariaDb,
+       OdbcProblem::Other},
+      {{"HY000", 1205, "Lock wait timeout exceeded; try restarting transaction"}, OdbcProblem::Other, mariaDb,
+       OdbcProblem::ServerUnreachable},
+      {{"70100", 1969, "Query execution was interrupted (max_statement_time exceeded)"}, OdbcProblem::Other, mariaDb,
+       OdbcProblem::ServerUnreachable},
+      {{"HY000", 1205, "another driver's error of that number"}, OdbcProblem::Other, postgres, OdbcProblem::Other},
+      {{"HY000", 1644, "a rule with a state of its own"}, OdbcProblem::Other, mariaDb, OdbcProblem::Other},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.diagnostic.text);
+    EXPECT_EQ(ConnectProblem({test.diagnostic}), test.atConnect);
+    EXPECT_EQ(ProblemOn(test.engine, {test.diagnostic}), test.atStatement);
   }
 }
 

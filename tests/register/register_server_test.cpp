@@ -1,15 +1,19 @@
-// The register against a real PostgreSQL 15 server, through unixODBC and
-// Debian's psqlODBC, started by the CTest fixture (test_server.sh). Each
-// test has a database of its own.
+// The register against a real server, through unixODBC: PostgreSQL 15 with
+// Debian's psqlODBC, or MariaDB 10.11 with its Connector/ODBC, started by
+// the CTest fixture (test_server.sh, test_server_mariadb.sh), the same tests
+// on each. Each test has a database of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,7 +28,9 @@
 #include "record_files.h"
 #include "register_messages.h"
 #include "register_setup.h"
-#include "register_sql.h"
+#include "register_schema.h"
+#include "server_engines.h"
+#include "waiting_rows.h"
 #include "register_test_events.h"
 #include "scratch_folder.h"
 #include "shared_register.h"
@@ -50,6 +56,10 @@ class RegisterServerTest : public ::testing::Test {
 
   std::string Owner() const { return TestServer::Get().OwnerConnection(database_); }
   std::string Query(const std::string& sql) const { return TestServer::Query(database_, sql); }
+  TestServer::Answer QueryAsOwner(const std::string& sql) const {
+    return TestServer::QueryAs(database_, TestServer::Get().Owner(), TestServer::Get().OwnerPassword(), sql);
+  }
+  static bool IsMariaDb() { return TestServer::Get().IsMariaDb(); }
 
   void Init() const {
     const RegisterInit init = InitRegister(Owner());
@@ -69,6 +79,10 @@ class RegisterServerTest : public ::testing::Test {
 
   std::string database_;
 };
+
+CommitLosingProxy::Protocol ProxyProtocol() {
+  return TestServer::Get().IsMariaDb() ? CommitLosingProxy::Protocol::MariaDb : CommitLosingProxy::Protocol::PostgreSql;
+}
 
 // The register's failures as a desk meets them.
 JournalError AppendFailure(SharedRegister& desk, const CardEvent& event) {
@@ -197,13 +211,14 @@ TEST_F(RegisterServerTest, ClaimsAnIdentityUnlessAnyOfItsClaimsMayHaveACardBehin
   for (const ClaimCase& test : kClaimCases) {
     SCOPED_TRACE(test.name);
     const CardFields card = Wg26(7, ++number);
-    // Desk A's names are not ASCII, so the refusal proves the round trip
-    // through UTF-16 and the server.
+    // Desk A's names are not ASCII, one character beyond the Basic
+    // Multilingual Plane, so the refusal proves the round trip through
+    // UTF-16 and the server's text columns.
     std::vector<CardCommand> commands;
     std::vector<CardEvent> claims;
     for (const EarlierClaim& earlier : test.earlier) {
       const bool byA = claims.empty();
-      CardEvent claim = byA ? StartedWrite(card, "DESK-Ä", "zoë.中村", earlier.command, true)
+      CardEvent claim = byA ? StartedWrite(card, "DESK-Ä", "zoë.中村.𝔞", earlier.command, true)
                             : StartedWrite(card, "desk-c", "operator.c", earlier.command);
       claim.time += std::chrono::hours(claims.size());
       if (test.startedJustNow) claim.time = std::chrono::system_clock::now();
@@ -264,7 +279,7 @@ TEST_F(RegisterServerTest, TiesEachOutcomeToItsClaimAndEveryOtherRowToNone) {
   desk.Append(OutcomeOf(wg34, CardOutcome::Refused));
 
   EXPECT_EQ(Query("SELECT command, card_format, facility, card_number, locked, outcome, reader_status, attempt "
-                  "FROM tarnix_event ORDER BY card_number, outcome"),
+                  "FROM tarnix_event ORDER BY card_number IS NULL, card_number, outcome"),
             "read|26|1|5||read||\n"
             "write|26|1|5|0|started||1\n"
             "write|26|1|5|0|written||1\n"
@@ -304,10 +319,7 @@ const ConnectionLoss kConnectionLosses[] = {
        TestServer::Resume();
      }},
     {"the server ended the desk's session, as at a failover",
-     [](const std::string& database) {
-       TestServer::Query(database, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                                       database + "' AND pid <> pg_backend_pid()");
-     }},
+     [](const std::string& database) { TestServer::EndSessions(database); }},
 };
 
 TEST_F(RegisterServerTest, AConnectionLostBetweenCommandsIsMadeAgainAndTheCommandGoesThrough) {
@@ -355,7 +367,7 @@ TEST_F(RegisterServerTest, ACommitWhoseAnswerWasLostIsLookedForNeverMadeTwice) {
       {"an outcome lost before the server had it", kWrite, true, Loss::BeforeItReachesTheServer},
   };
   Init();
-  CommitLosingProxy proxy(TestServer::Get().Port());
+  CommitLosingProxy proxy(TestServer::Get().Port(), ProxyProtocol());
   SharedRegister desk(TestServer::Get().OwnerConnection(database_, proxy.Port()));
   std::uint64_t number = 0;
   for (const LostCommit& test : kLostCommits) {
@@ -384,7 +396,7 @@ TEST_F(RegisterServerTest, ARowThatWaitedClosesItsClaimOnlyWhereTheRegisterHolds
   Init();
   const ScratchFolder folder("register-waiting");
   const std::filesystem::path waiting = folder.path() / "card-record.waiting-for-register.csv";
-  CommitLosingProxy proxy(TestServer::Get().Port());
+  CommitLosingProxy proxy(TestServer::Get().Port(), ProxyProtocol());
   SharedRegister desk(TestServer::Get().OwnerConnection(database_, proxy.Port()), [&waiting] { return waiting; });
   const CardEvent write = StartedWrite(Wg26(3, 1), "desk", "operator");
   proxy.LoseNextCommit(CommitLosingProxy::Loss::BeforeItReachesTheServer, true);
@@ -465,24 +477,32 @@ TEST_F(RegisterServerTest, AClaimWaitsForAnotherDesksOpenClaimNoLongerThanItsTim
   Init();
   // A desk stopped in the middle of its claim of the same identity, its
   // transaction open.
+  const std::string sleep = IsMariaDb() ? "SLEEP(60)" : "pg_sleep(60)";
   const std::string holder =
-      std::string(TEST_SERVER_SCRIPT) + " psql " + TEST_SERVER_STATE + " " + database_ +
-      " -c BEGIN -c \"INSERT INTO tarnix_claim VALUES (26, 1, 1, 1)\" -c \"SELECT pg_sleep(60)\"" + " >/dev/null 2>&1";
+      TestServer::ScriptLine("sql", database_ +
+                                        " -c \"START TRANSACTION; INSERT INTO tarnix_event (event_time, computer, "
+                                        "account, command, card_format, facility, card_number, outcome, attempt) "
+                                        "VALUES ('t', 'stopped', 'desk', 'write', 26, 1, 1, 'started', 1); "
+                                        "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt) "
+                                        "VALUES (26, 1, 1, 1); SELECT " +
+                                        sleep + "\" >/dev/null 2>&1");
   FILE* stoppedDesk = popen(holder.c_str(), "r");
-  const std::string sleeping = "SELECT COUNT(*) FROM pg_stat_activity WHERE query = 'SELECT pg_sleep(60)'";
+  const std::string sleeping =
+      IsMariaDb() ? "SELECT COUNT(*) FROM information_schema.processlist WHERE info = 'SELECT SLEEP(60)'"
+                  : "SELECT COUNT(*) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(60)' AND state = 'active' "
+                    "AND pid <> pg_backend_pid()";
   while (Query(sleeping) != "1\n") std::this_thread::sleep_for(std::chrono::milliseconds(50));
   SharedRegister desk(Owner());
   const auto start = std::chrono::steady_clock::now();
   const JournalError failure = AppendFailure(desk, StartedWrite(Wg26(1, 1), "desk", "operator"));
   const auto waited = std::chrono::steady_clock::now() - start;
-  Query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query = 'SELECT pg_sleep(60)'");
+  TestServer::EndSessions(database_);
   pclose(stoppedDesk);
 
   EXPECT_GE(waited, std::chrono::seconds(9));
   EXPECT_LT(waited, std::chrono::seconds(30));
-  EXPECT_TRUE(
-      failure.why().starts_with("the register's server cannot be reached, refused the connection or did not "
-                                "answer in time (ERROR: canceling statement due to statement timeout"))
+  EXPECT_TRUE(failure.why().starts_with("the register's server cannot be reached, refused the connection or did not "
+                                        "answer in time ("))
       << failure.why();
   // The stopped desk's claim went with its session; the identity is free.
   desk.Append(StartedWrite(Wg26(1, 1), "desk", "operator"));
@@ -499,9 +519,14 @@ TEST_F(RegisterServerTest, AWrongPasswordIsToldWithoutTheSecret) {
   const RegisterCheck check = CheckRegister(connection);
 
   // psqlODBC reports a refused password as a failed connect (08001), and
-  // its own words say which.
-  EXPECT_TRUE(failure.why().starts_with("the register's server cannot be reached")) << failure.why();
-  EXPECT_NE(failure.why().find("password authentication failed"), std::string::npos) << failure.why();
+  // its own words say which; MariaDB's driver says HY000 and its native
+  // error 1045.
+  if (IsMariaDb()) {
+    EXPECT_TRUE(failure.why().starts_with("the register's server refused the login")) << failure.why();
+  } else {
+    EXPECT_TRUE(failure.why().starts_with("the register's server cannot be reached")) << failure.why();
+    EXPECT_NE(failure.why().find("password authentication failed"), std::string::npos) << failure.why();
+  }
   EXPECT_FALSE(check.reachable);
   for (const std::string& text : {std::string(failure.what()), failure.where(), failure.why(), desk.name(), init.name,
                                   init.problem, check.name, check.problem}) {
@@ -519,45 +544,144 @@ TEST_F(RegisterServerTest, ATableNotYetMadeIsToldWithTheCommandThatMakesIt) {
   EXPECT_TRUE(check.reachable);
   EXPECT_FALSE(check.tablesPresent);
   EXPECT_EQ(check.problem, kTablesMissing);
-  EXPECT_TRUE(check.driver.starts_with("psqlodbcw.so ")) << check.driver;
-  EXPECT_TRUE(check.server.starts_with("PostgreSQL 15.")) << check.server;
+  EXPECT_TRUE(check.driver.starts_with(IsMariaDb() ? "libmaodbc.so " : "psqlodbcw.so ")) << check.driver;
+  EXPECT_TRUE(check.server.starts_with(TestServer::Get().EngineName() + (IsMariaDb() ? " 10.11." : " 15.")))
+      << check.server;
 }
 
-TEST_F(RegisterServerTest, InitMakesTheTablesOnceAndAgainChangesNothing) {
+// What register init makes on an empty database, in order.
+std::vector<std::string> FreshParts() {
+  if (TestServer::Get().IsMariaDb()) {
+    return {"table tarnix_claim",          "table tarnix_event",       "index tarnix_event_card",
+            "index tarnix_event_time",     "table tarnix_truncate_guard", "rule tarnix_claim_rules",
+            "rule tarnix_event_rules"};
+  }
+  return {"table tarnix_claim",        "table tarnix_event",        "index tarnix_event_card",
+          "index tarnix_event_time",   "rule tarnix_claim_rules",   "rule tarnix_claim_started",
+          "rule tarnix_event_rules",   "rule tarnix_event_started"};
+}
+
+// The columns of the register's tables as the server's catalog has them,
+// and their indexes.
+std::string Catalog(const std::string& database) {
+  if (TestServer::Get().IsMariaDb()) {
+    return TestServer::Query(
+        database,
+        "SELECT table_name, column_name, column_type, is_nullable, character_set_name FROM "
+        "information_schema.columns WHERE table_schema = DATABASE() ORDER BY table_name, column_name;\n"
+        "SELECT DISTINCT table_name, index_name FROM information_schema.statistics WHERE table_schema = DATABASE() "
+        "ORDER BY table_name, index_name;");
+  }
+  return TestServer::Query(database,
+                           "SELECT table_name, column_name, data_type, is_nullable, column_default FROM "
+                           "information_schema.columns WHERE table_schema = 'public' ORDER BY table_name, "
+                           "column_name;\n"
+                           "SELECT tablename, indexname, indexdef FROM pg_indexes WHERE schemaname = 'public' "
+                           "ORDER BY tablename, indexname;");
+}
+
+TEST_F(RegisterServerTest, InitMakesWhatIsMissingOnceAndAgainChangesNothing) {
   const RegisterInit first = InitRegister(Owner());
   SharedRegister desk(Owner());
   desk.Append(StartedWrite(Wg26(1, 1), "desk", "operator"));
   const RegisterInit second = InitRegister(Owner());
 
   EXPECT_EQ(first.problem, "");
-  EXPECT_EQ(first.tablesCreated, (std::vector<std::string>{"tarnix_claim", "tarnix_event"}));
+  EXPECT_EQ(first.server.substr(0, first.server.find(' ')), TestServer::Get().EngineName());
+  EXPECT_TRUE(first.rulesEnforced);
+  EXPECT_EQ(first.made, FreshParts());
+  EXPECT_FALSE(first.oldRowsKeepNull);
   EXPECT_EQ(second.problem, "");
-  EXPECT_TRUE(second.tablesCreated.empty());
-  EXPECT_EQ(second.tablesFound, (std::vector<std::string>{"tarnix_claim", "tarnix_event"}));
+  EXPECT_TRUE(second.made.empty());
   EXPECT_EQ(StartedRows(1), "1|write\n");
-  EXPECT_EQ(Query("SELECT indexname FROM pg_indexes WHERE tablename LIKE 'tarnix%' ORDER BY indexname"),
-            "tarnix_claim_pkey\ntarnix_event_claim\n");
 }
 
-// The SQL blocks of the administrator's documentation, whitespace made
-// single spaces.
-std::vector<std::string> DocumentedSql() {
+// The tables as the earlier version made them (in standard SQL, on any
+// server), with a card it issued and one whose write never ended.
+constexpr const char* kEarlierTables =
+    "CREATE TABLE tarnix_claim (card_format SMALLINT NOT NULL, facility INTEGER NOT NULL, card_number BIGINT NOT "
+    "NULL, attempt INTEGER NOT NULL, PRIMARY KEY (card_format, facility, card_number, attempt));\n"
+    "CREATE TABLE tarnix_event (event_time VARCHAR(40) NOT NULL, computer NATIONAL CHARACTER VARYING(255) NOT NULL, "
+    "account NATIONAL CHARACTER VARYING(255) NOT NULL, command VARCHAR(20) NOT NULL, card_format SMALLINT, facility "
+    "INTEGER, card_number BIGINT, locked SMALLINT, outcome VARCHAR(40) NOT NULL, reader_status INTEGER, attempt "
+    "INTEGER);\n"
+    "CREATE INDEX tarnix_event_claim ON tarnix_event (card_format, card_number, attempt);\n"
+    "INSERT INTO tarnix_claim VALUES (26, 5, 258, 1), (26, 5, 259, 1);\n"
+    "INSERT INTO tarnix_event VALUES ('2025-01-02T03:04:05+01:00', 'old-desk', 'old.operator', 'write', 26, 5, 258, "
+    "0, 'started', NULL, 1), ('2025-01-02T03:04:05+01:00', 'old-desk', 'old.operator', 'write', 26, 5, 258, 0, "
+    "'written', NULL, 1), ('2025-01-02T03:05:00+01:00', 'old-desk', 'old.operator', 'write', 26, 5, 259, 0, "
+    "'started', NULL, 1);\n";
+
+TEST_F(RegisterServerTest, InitBringsAnEarlierRegisterUpToDateKeepingItsRows) {
+  const auto [made, words] = QueryAsOwner(kEarlierTables);
+  ASSERT_TRUE(made) << words;
+  const RegisterInit upgrade = InitRegister(Owner());
+  const RegisterInit again = InitRegister(Owner());
+  TestServer::Run("database", database_ + "_fresh");
+  InitRegister(TestServer::Get().OwnerConnection(database_ + "_fresh"));
+  SharedRegister desk(Owner());
+  const std::optional<IdentityAlreadyIssued> issued = Refusal(desk, StartedWrite(Wg26(5, 258), "desk", "operator"));
+  const CardEvent account = StartedWrite(Wg26(5, 260), "desk", "zoë.中村.𝔞");
+  desk.Append(account);
+  desk.Append(OutcomeOf(account, CardOutcome::Written));
+  // The old claim that never ended is closed by no one now: its claim has
+  // no login for an outcome to match.
+  const CardEvent old = StartedWrite(Wg26(5, 259), "old-desk", "old.operator");
+
+  EXPECT_EQ(upgrade.problem, "");
+  std::vector<std::string> expected;
+  if (IsMariaDb()) expected = {"text of tarnix_claim as utf8mb4", "text of tarnix_event as utf8mb4"};
+  for (const char* column : {"column tarnix_claim.server_login", "column tarnix_claim.server_time_utc",
+                             "column tarnix_event.server_login", "column tarnix_event.server_time_utc"}) {
+    expected.emplace_back(column);
+  }
+  for (const std::string& part : FreshParts()) {
+    if (!part.starts_with("table tarnix_claim") && !part.starts_with("table tarnix_event")) {
+      if (part == "table tarnix_truncate_guard" || part.starts_with("rule")) continue;
+      expected.push_back(part);
+    }
+  }
+  expected.emplace_back("dropped index tarnix_event_claim, which tarnix_event_card replaces");
+  for (const std::string& part : FreshParts()) {
+    if (part == "table tarnix_truncate_guard" || part.starts_with("rule")) expected.push_back(part);
+  }
+  EXPECT_EQ(upgrade.made, expected);
+  EXPECT_TRUE(upgrade.oldRowsKeepNull);
+  EXPECT_TRUE(again.made.empty());
+  EXPECT_EQ(Catalog(database_), Catalog(database_ + "_fresh"));
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM tarnix_event WHERE server_login IS NULL AND server_time_utc IS NULL; "
+                  "SELECT COUNT(*) FROM tarnix_claim WHERE server_login IS NULL AND server_time_utc IS NULL"),
+            "3\n2\n");
+  ASSERT_TRUE(issued);
+  EXPECT_EQ(issued->earlier().computer, "old-desk");
+  EXPECT_TRUE(issued->earlier().written);
+  EXPECT_EQ(Query("SELECT account FROM tarnix_event WHERE card_number = 260 AND outcome = 'written'"),
+            "zoë.中村.𝔞\n");
+  EXPECT_TRUE(Refusal(desk, old));
+}
+
+// The SQL blocks of the administrator's documentation, by the words after
+// "```sql", whitespace made single spaces.
+std::string DocumentedBlock(const std::string& label) {
   std::ifstream document(REGISTER_DOCUMENT);
-  std::vector<std::string> blocks;
   std::optional<std::string> block;
   for (std::string line; std::getline(document, line);) {
     // A block may be indented under a list item.
     const std::string fence = line.substr(std::min(line.find_first_not_of(' '), line.size()));
-    if (fence == "```sql") {
+    if (fence == "```sql " + label) {
       block = "";
     } else if (fence == "```" && block) {
-      blocks.push_back(*block);
-      block.reset();
+      return *block;
     } else if (block) {
       *block += line + "\n";
     }
   }
-  return blocks;
+  ADD_FAILURE() << "docs/register.md has no SQL block " << label;
+  return "";
+}
+
+std::string EngineBlock(const std::string& what) {
+  return DocumentedBlock((TestServer::Get().IsMariaDb() ? "mariadb " : "postgresql ") + what);
 }
 
 std::string SingleSpaced(const std::string& text) {
@@ -574,26 +698,33 @@ std::string SingleSpaced(const std::string& text) {
   return spaced;
 }
 
-std::string DocumentedBlock(const std::string& holding) {
-  for (const std::string& block : DocumentedSql()) {
-    if (block.find(holding) != std::string::npos) return block;
-  }
-  ADD_FAILURE() << "docs/register.md has no SQL block with " << holding;
-  return "";
+// The desks' role and a login in it, as the documentation makes them by
+// hand: the role and logins once a server (they are the server's, not a
+// database's), the grants in each database by the tables' owner.
+std::string DocumentedDesk(const std::string& database) {
+  const std::string roles = TestServer::Get().IsMariaDb()
+                                ? "SELECT COUNT(*) FROM mysql.user WHERE user = 'tarnix_desk'"
+                                : "SELECT COUNT(*) FROM pg_roles WHERE rolname = 'tarnix_desk'";
+  if (TestServer::Query(database, roles) == "0\n") TestServer::Query(database, EngineBlock("roles"));
+  const auto [granted, words] = TestServer::QueryAs(database, TestServer::Get().Owner(),
+                                                    TestServer::Get().OwnerPassword(), EngineBlock("grants"));
+  EXPECT_TRUE(granted) << words;
+  return TestServer::Get().Connection(database, "desk_front_office", "change-this-password");
 }
 
-TEST_F(RegisterServerTest, TheDocumentedTablesAreTheProgramsAndTheDesksRoleMayOnlyInsertAndSelect) {
-  const std::string tables = DocumentedBlock("CREATE TABLE");
-  for (const RegisterTable& table : kRegisterTables) {
-    for (const std::string_view creation : table.creation) {
-      EXPECT_NE(SingleSpaced(tables).find(SingleSpaced(std::string(creation)) + ";"), std::string::npos) << creation;
+TEST_F(RegisterServerTest, TheDocumentedTablesAreTheProgramsAndOnlyTheOwnerMayChangeHistory) {
+  const std::string tables = EngineBlock("tables");
+  for (const SchemaPart& part : RegisterSchema(ServerEngineNamed(TestServer::Get().EngineName()))) {
+    for (const std::string_view statement : part.statements) {
+      if (!statement.starts_with("CREATE")) continue;  // the upgrade's own
+      EXPECT_NE(SingleSpaced(tables).find(SingleSpaced(std::string(statement))), std::string::npos) << statement;
     }
   }
-  // The administrator makes the tables as their owner and the role as the
-  // superuser, by hand, as documented.
-  Query("SET ROLE " + TestServer::Get().Owner() + ";\n" + tables);
-  Query(DocumentedBlock("GRANT"));
-  const std::string desk = TestServer::Get().Connection(database_, "desk_front_office", "change-this-password");
+  // The administrator makes the tables as their owner, by hand, as
+  // documented.
+  const auto [made, words] = QueryAsOwner(tables);
+  ASSERT_TRUE(made) << words;
+  const std::string desk = DocumentedDesk(database_);
 
   const RegisterInit init = InitRegister(Owner());
   const RegisterCheck deskCheck = CheckRegister(desk);
@@ -606,39 +737,227 @@ TEST_F(RegisterServerTest, TheDocumentedTablesAreTheProgramsAndTheDesksRoleMayOn
       Refusal(deskRegister, StartedWrite(Wg26(1, 1), "desk", "operator"));
 
   EXPECT_EQ(init.problem, "");
-  EXPECT_TRUE(init.tablesCreated.empty());
-  EXPECT_TRUE(deskCheck.writable) << deskCheck.problem;
+  EXPECT_TRUE(init.made.empty());
+  EXPECT_EQ(deskCheck.problem, "");
+  EXPECT_TRUE(deskCheck.writable);
+  EXPECT_TRUE(deskCheck.rulesEnforced);
   EXPECT_TRUE(deskCheck.historyProtected);
   EXPECT_TRUE(deskCheck.warnings.empty());
-  EXPECT_EQ(deskCheck.problem, "");
   EXPECT_TRUE(ownerCheck.writable);
   EXPECT_FALSE(ownerCheck.historyProtected);
-  EXPECT_EQ(ownerCheck.warnings, std::vector<std::string>{HistoryNotProtectedWords()});
+  const std::vector<std::string> everything = {"UPDATE tarnix_claim", "DELETE tarnix_claim", "TRUNCATE tarnix_claim",
+                                               "UPDATE tarnix_event", "DELETE tarnix_event", "TRUNCATE tarnix_event"};
+  EXPECT_EQ(ownerCheck.historyChanges, everything);
+  EXPECT_EQ(ownerCheck.problem, HistoryNotProtectedWords(everything));
+  EXPECT_NE(ownerCheck.problem.find("do not give this account to the desks"), std::string::npos);
   EXPECT_TRUE(refusal);
-  // The checks left no row behind.
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM tarnix_claim"), "1\n");
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM tarnix_event"), "2\n");
+  // The checks left no row behind, and the owner's TRUNCATE emptied nothing.
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM tarnix_claim; SELECT COUNT(*) FROM tarnix_event"), "1\n2\n");
+  EXPECT_EQ(Query("SELECT server_login FROM tarnix_claim"),
+            IsMariaDb() ? "desk_front_office@127.0.0.1\n" : "desk_front_office\n");
 
-  // The desk can neither rewrite nor remove a row, nor make tables.
-  const OdbcEnvironment environment;
-  OdbcConnection connection(environment, desk, std::chrono::steady_clock::now() + kRegisterTimeLimit);
-  for (const char* rewrite : {"UPDATE tarnix_claim SET attempt = 2", "DELETE FROM tarnix_claim",
-                              "UPDATE tarnix_event SET outcome = 'refused'", "DELETE FROM tarnix_event"}) {
-    SCOPED_TRACE(rewrite);
-    OdbcStatement statement(connection);
-    try {
-      statement.Execute(rewrite);
-      ADD_FAILURE() << "the desk's role may " << rewrite;
-    } catch (const OdbcError& error) {
-      EXPECT_EQ(error.problem(), OdbcProblem::PermissionDenied) << error.DriverWords();
-    }
-    connection.Rollback();
-  }
-  Query("CREATE DATABASE " + database_ + "_empty");
+  TestServer::Run("database", database_ + "_empty");
   const RegisterInit deskInit =
       InitRegister(TestServer::Get().Connection(database_ + "_empty", "desk_front_office", "change-this-password"));
-  EXPECT_TRUE(deskInit.problem.starts_with("the register's server does not allow this account to do that"))
-      << deskInit.problem;
+  EXPECT_NE(deskInit.problem, "");
+  EXPECT_TRUE(deskInit.made.empty());
+}
+
+// What a desk's login may try by hand, typing SQL to the server: each is
+// refused, and changes nothing the register decides by.
+struct Forgery {
+  const char* name;
+  const char* sql;
+  std::vector<std::string> refusal;  // the server says one of these
+};
+
+const std::vector<std::string> kNoRight = {"permission denied", "command denied"};
+
+const Forgery kForgeries[] = {
+    {"a row giving its own login",
+     "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, card_number, "
+     "outcome, server_login) VALUES ('2026-01-01T00:00:00+00:00', 'desk-1', 'alice', 'read', 26, 5, 1, 'read', "
+     "'desk_back_office')",
+     kNoRight},
+    {"a row giving its own server time",
+     "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, card_number, "
+     "outcome, server_time_utc) VALUES ('2026-01-01T00:00:00+00:00', 'desk-1', 'alice', 'read', 26, 5, 1, 'read', "
+     "'2020-01-01 00:00:00')",
+     kNoRight},
+    {"an outcome for another login's claim, still unfinished",
+     "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, card_number, "
+     "locked, outcome, attempt) VALUES ('2026-01-01T00:00:00+00:00', 'desk-2', 'bob', 'write', 26, 5, 2, 0, "
+     "'refused', 1)",
+     {"an outcome closes only a claim of the same login"}},
+    {"a claim with no started row",
+     "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt) VALUES (26, 5, 3, 1)",
+     {"a claim is taken with its started row"}},
+    {"an attempt that is not the next, with its started row",
+     "START TRANSACTION;\n"
+     "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, card_number, "
+     "locked, outcome, attempt) VALUES ('2026-01-01T00:00:00+00:00', 'desk-1', 'alice', 'write', 26, 5, 4, 0, "
+     "'started', 2147483647);\n"
+     "INSERT INTO tarnix_claim (card_format, facility, card_number, attempt) VALUES (26, 5, 4, 2147483647);\n"
+     "COMMIT;",
+     {"a claim takes the next attempt of its identity"}},
+    {"a second outcome for a claim closed already",
+     "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, card_number, "
+     "locked, outcome, attempt) VALUES ('2026-01-01T00:00:00+00:00', 'desk-1', 'alice', 'write', 26, 5, 1, 0, "
+     "'refused', 1)",
+     {"a claim is closed once"}},
+    {"a started row for another login's claim",
+     "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, card_number, "
+     "locked, outcome, attempt) VALUES ('2026-01-01T00:00:00+00:00', 'desk-1', 'alice', 'write', 26, 5, 2, 0, "
+     "'started', 1)",
+     {"a started row comes before its claim", "a started row is taken with its claim"}},
+};
+
+bool SaysOneOf(const std::string& text, const std::vector<std::string>& words) {
+  return std::ranges::any_of(words, [&](const std::string& word) { return text.find(word) != std::string::npos; });
+}
+
+TEST_F(RegisterServerTest, ADesksLoginCannotBendTheHistoryByHand) {
+  Init();
+  const std::string frontOffice = DocumentedDesk(database_);
+  const std::string backOffice = [&] {
+    const std::string login = "desk_back_office";
+    if (Query(IsMariaDb() ? "SELECT COUNT(*) FROM mysql.user WHERE user = 'desk_back_office'"
+                          : "SELECT COUNT(*) FROM pg_roles WHERE rolname = 'desk_back_office'") == "0\n") {
+      Query(IsMariaDb() ? "CREATE USER 'desk_back_office'@'%' IDENTIFIED BY 'back'; GRANT tarnix_desk TO "
+                          "'desk_back_office'@'%'; SET DEFAULT ROLE tarnix_desk FOR 'desk_back_office'@'%';"
+                        : "CREATE ROLE desk_back_office LOGIN PASSWORD 'back' IN ROLE tarnix_desk;");
+    }
+    return TestServer::Get().Connection(database_, login, "back");
+  }();
+  // Card 1 written by the front office; card 2 being written by the back
+  // office, its outcome to come.
+  SharedRegister front(frontOffice);
+  const CardEvent first = StartedWrite(Wg26(5, 1), "desk-1", "alice");
+  front.Append(first);
+  front.Append(OutcomeOf(first, CardOutcome::Written));
+  SharedRegister back(backOffice);
+  back.Append(StartedWrite(Wg26(5, 2), "desk-2", "bob"));
+
+  for (const Forgery& forgery : kForgeries) {
+    SCOPED_TRACE(forgery.name);
+    const auto [ok, words] = TestServer::QueryAs(database_, "desk_front_office", "change-this-password", forgery.sql);
+    EXPECT_FALSE(ok) << words;
+    EXPECT_TRUE(SaysOneOf(words, forgery.refusal)) << words;
+  }
+  // A row a desk may add with no claim: another desk's names, and
+  // written. The server signs it with the real login and time.
+  const auto [inserted, insertWords] =
+      TestServer::QueryAs(database_, "desk_front_office", "change-this-password",
+                          "INSERT INTO tarnix_event (event_time, computer, account, command, card_format, facility, "
+                          "card_number, locked, outcome) VALUES ('2026-01-01T00:00:00+00:00', 'desk-2', 'bob', "
+                          "'write', 26, 5, 7, 0, 'written')");
+  ASSERT_TRUE(inserted) << insertWords;
+
+  // The refused attempt's started row went with its transaction.
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM tarnix_event WHERE card_number IN (3, 4)"), "0\n");
+  EXPECT_EQ(Query("SELECT computer, server_login FROM tarnix_event WHERE card_number = 7"),
+            IsMariaDb() ? "desk-2|desk_front_office@127.0.0.1\n" : "desk-2|desk_front_office\n");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM tarnix_claim"), "2\n");
+  // Nothing the register decides by moved: card 2 is still being written
+  // at the back office, card 1 issued; cards 3, 4 and 7 free.
+  const std::optional<IdentityAlreadyIssued> beingWritten = Refusal(front, StartedWrite(Wg26(5, 2), "desk-1", "alice"));
+  ASSERT_TRUE(beingWritten);
+  EXPECT_EQ(beingWritten->earlier().computer, "desk-2");
+  EXPECT_FALSE(beingWritten->earlier().written);
+  EXPECT_TRUE(Refusal(front, StartedWrite(Wg26(5, 1), "desk-1", "alice")));
+  for (const std::uint64_t free : {3, 4, 7}) {
+    SCOPED_TRACE(free);
+    EXPECT_FALSE(Refusal(front, StartedWrite(Wg26(5, free), "desk-1", "alice")));
+  }
+  EXPECT_EQ(Query("SELECT card_number, attempt FROM tarnix_claim WHERE card_number > 2 ORDER BY card_number"),
+            "3|1\n4|1\n7|1\n");
+}
+
+// The documented query for the period from `from` to `to`, in UTC.
+std::string PeriodQuery(std::chrono::sys_seconds from, std::chrono::sys_seconds to) {
+  std::string sql = DocumentedBlock("query period");
+  const auto utc = [](std::chrono::sys_seconds time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return std::string(text);
+  };
+  for (const auto& [example, time] : {std::pair{"2026-12-01 00:00:00", from}, std::pair{"2027-01-01 00:00:00", to}}) {
+    const std::size_t at = sql.find(example);
+    EXPECT_NE(at, std::string::npos) << example;
+    if (at != std::string::npos) sql.replace(at, std::strlen(example), utc(time));
+  }
+  return sql;
+}
+
+// Every time of the server's in the text as "T".
+std::string WithoutTimes(const std::string& text) {
+  static const std::regex kTime(R"(\d{4}-\d\d-\d\d[ T]\d\d:\d\d:\d\d(\.\d+)?)");
+  return std::regex_replace(text, kTime, "T");
+}
+
+TEST_F(RegisterServerTest, TheDocumentedQueriesAnswerWhoIssuedWhatAndWhen) {
+  Init();
+  // The rows of two desks: WG26
+  // 005,00258 written at desk-a, re-issued at desk-b; 259 refused by the
+  // reader; 260 written; 261 started and never ended; WG34 1 written.
+  SharedRegister deskA(Owner());
+  SharedRegister deskB(Owner());
+  const auto write = [](SharedRegister& desk, const CardEvent& started, std::optional<CardOutcome> outcome) {
+    desk.Append(started);
+    if (outcome) desk.Append(OutcomeOf(started, *outcome));
+  };
+  write(deskA, StartedWrite(Wg26(5, 258), "desk-a", "alice"), CardOutcome::Written);
+  write(deskB, StartedWrite(Wg26(5, 258), "desk-b", "bob", CardCommand::Reissue), CardOutcome::Written);
+  write(deskA, StartedWrite(Wg26(5, 259), "desk-a", "alice"), CardOutcome::Refused);
+  write(deskB, StartedWrite(Wg26(5, 260), "desk-b", "bob"), CardOutcome::WrittenBeepFailed);
+  write(deskA, StartedWrite(Wg26(5, 261), "desk-a", "alice"), std::nullopt);
+  write(deskA, StartedWrite({34, std::nullopt, 1}, "desk-a", "alice"), CardOutcome::Written);
+  const std::string login = IsMariaDb() ? TestServer::Get().Owner() + "@127.0.0.1" : TestServer::Get().Owner();
+
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const auto day = std::chrono::days(1);
+  EXPECT_EQ(Query(PeriodQuery(now - day, now + day)), "desk-a|" + login + "|2\ndesk-b|" + login + "|2\n");
+  EXPECT_EQ(Query(PeriodQuery(now - 2 * day, now - day)), "");
+  EXPECT_EQ(WithoutTimes(Query(DocumentedBlock("query card"))),
+            "T|" + login + "|desk-a|alice|write|1|written\nT|" + login + "|desk-b|bob|re-issue|2|written\n");
+  EXPECT_EQ(WithoutTimes(Query(DocumentedBlock("query unfinished"))),
+            "T|" + login + "|desk-a|alice|26|5|261|1\n");
+}
+
+// An outcome kept on the desk for a claim of the earlier version's, whose
+// claim has no login: the register's rules refuse it whenever it is sent.
+// It neither holds back the rows behind it nor is lost.
+TEST_F(RegisterServerTest, ARowThatWaitedAndIsRefusedIsKeptAsRefusedAndTheOthersGo) {
+  Init();
+  const ScratchFolder folder("register-refused");
+  const std::filesystem::path waiting = folder.path() / "card-record.waiting-for-register.csv";
+  SharedRegister desk(Owner(), [&waiting] { return waiting; });
+  const CardEvent earlier = StartedWrite(Wg26(1, 1), "desk", "operator");
+  desk.Append(earlier);
+  Query("UPDATE tarnix_claim SET server_login = NULL; UPDATE tarnix_event SET server_login = NULL");
+  const std::string time = LocalTimeText(earlier.time);
+  KeepWaiting(waiting, {time, OutcomeOf(earlier, CardOutcome::Written), 1, time});
+  const CardEvent unclaimed = OutcomeOf(StartedWrite(Wg26(1, 2), "desk", "operator"), CardOutcome::RegisterUnavailable);
+  KeepWaiting(waiting, {time, unclaimed, std::nullopt, ""});
+  CardEvent read = OutcomeOf(earlier, CardOutcome::Read);
+  read.command = CardCommand::Read;
+  read.lock.reset();
+
+  desk.Append(read);
+
+  EXPECT_EQ(desk.TakeRowsSentLater(), 1u);
+  EXPECT_EQ(desk.TakeRowsRefused(), 1u);
+  EXPECT_EQ(FileBytes(waiting), "");
+  const std::string refused = FileBytes(RefusedRowsPath(waiting));
+  EXPECT_NE(refused.find(",Claim,Claimed at,Refused by the register\r\n"), std::string::npos) << refused;
+  // The server's own words, as its driver gives them.
+  EXPECT_NE(refused.find(",write,WG26,1,1,no,written,,1," + time + ","), std::string::npos) << refused;
+  EXPECT_NE(refused.find("an outcome closes only a claim of the same login"), std::string::npos) << refused;
+  EXPECT_EQ(Query("SELECT card_number, attempt, outcome FROM tarnix_event ORDER BY card_number, outcome"),
+            "1||read\n1|1|started\n2||not written, register unavailable\n");
 }
 
 // Runs the issuing program (register_issuer) of one desk.
@@ -684,10 +1003,16 @@ TEST_F(RegisterServerTest, TwoDesksIssuingTheSameRunAtOnceNeverClaimAnIdentityTw
 TEST_F(RegisterServerTest, ADataSourceIsNamedByItsNameAlone) {
   Init();
   const std::filesystem::path ini = std::filesystem::temp_directory_path() / ("tarnix-" + database_ + ".odbc.ini");
-  std::ofstream(ini) << "[TarnixRegister]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort="
-                     << TestServer::Get().Port() << "\nDatabase=" << database_
-                     << "\nUsername=" << TestServer::Get().Owner() << "\nPassword=" << TestServer::Get().OwnerPassword()
-                     << "\n";
+  const TestServer& server = TestServer::Get();
+  if (server.IsMariaDb()) {
+    std::ofstream(ini) << "[TarnixRegister]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=" << server.Port()
+                       << "\nDatabase=" << database_ << "\nUser=" << server.Owner()
+                       << "\nPassword=" << server.OwnerPassword() << "\n";
+  } else {
+    std::ofstream(ini) << "[TarnixRegister]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" << server.Port()
+                       << "\nDatabase=" << database_ << "\nUsername=" << server.Owner()
+                       << "\nPassword=" << server.OwnerPassword() << "\n";
+  }
   setenv("ODBCINI", ini.c_str(), 1);
   SharedRegister desk("TarnixRegister");
   desk.Append(StartedWrite(Wg26(1, 1), "desk", "operator"));
@@ -705,7 +1030,7 @@ TEST_F(RegisterServerTest, ADataSourceIsNamedByItsNameAlone) {
 TEST_F(RegisterServerTest, TheCheckNamesTheDriversInstalled) {
   const RegisterCheck check = CheckRegister("Driver={No Such Driver};Server=127.0.0.1");
 
-  EXPECT_NE(std::find(check.installedDrivers.begin(), check.installedDrivers.end(), "PostgreSQL Unicode"),
+  EXPECT_NE(std::find(check.installedDrivers.begin(), check.installedDrivers.end(), TestServer::Get().Driver()),
             check.installedDrivers.end());
   EXPECT_FALSE(check.reachable);
   EXPECT_TRUE(check.problem.starts_with("no ODBC data source or driver of that name")) << check.problem;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "identity_already_issued.h"
 #include "register_setup.h"
@@ -33,11 +35,16 @@ TEST(RegisterUnderWineTest, ClaimsAnIdentityThroughWinesOdbc) {
   deskB.Append(StartedWrite(Wg26(3, 4), "desk-b", "operator.b", CardCommand::Reissue));
 
   EXPECT_EQ(init.problem, "");
-  EXPECT_EQ(init.tablesCreated, (std::vector<std::string>{"tarnix_claim", "tarnix_event"}));
+  EXPECT_EQ(init.made, (std::vector<std::string>{"table tarnix_claim", "table tarnix_event", "index tarnix_event_card",
+                                                 "index tarnix_event_time", "rule tarnix_claim_rules",
+                                                 "rule tarnix_claim_started", "rule tarnix_event_rules",
+                                                 "rule tarnix_event_started"}));
   EXPECT_NE(std::find(check.installedDrivers.begin(), check.installedDrivers.end(), "PostgreSQL Unicode"),
             check.installedDrivers.end());
   EXPECT_TRUE(check.driver.starts_with("psqlodbcw.so ")) << check.driver;
   EXPECT_TRUE(check.writable) << check.problem;
+  EXPECT_TRUE(check.rulesEnforced);
+  EXPECT_FALSE(check.historyProtected);
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->earlier().computer, "DESK-Ä");
   EXPECT_EQ(refusal->earlier().account, "zoë.中村");

@@ -8,9 +8,14 @@
 #   test_server.sh halt STATE           stop it, keeping its data: a server gone down
 #   test_server.sh resume STATE         start it again, on the same port
 #   test_server.sh database STATE NAME  a new database owned by the register's owner
-#   test_server.sh psql STATE NAME ...  psql on that database as the superuser
+#   test_server.sh sql STATE NAME ...   psql on that database as the superuser
+#   test_server.sh sql-as STATE NAME LOGIN PASSWORD ...  the same as that login, over TCP
 #
-# STATE holds lines name=value: folder, port, owner, owner_password.
+# The sql commands take psql's -c SQL or -f FILE and print each row as a
+# line, its columns split by "|", NULL as nothing, as test_server_mariadb.sh
+# does; an error goes to standard error, and the exit status says so.
+# STATE holds lines name=value: engine, script, folder, port, owner,
+# owner_password, settings.
 # initdb and pg_ctl refuse to run as root: as root they run as postgres.
 # Any arguments after STATE for start go to the server as settings
 # (-c fsync=off for the tests, nothing for the benchmark).
@@ -54,8 +59,8 @@ case "$command" in
     # starts; another program may take it in between, so a few are tried.
     for attempt in 1 2 3 4 5 6 7 8; do
       port=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 30000 ))
-      printf 'folder=%s\nport=%s\nowner=%s\nowner_password=%s\nsettings=%s\n' \
-        "$folder" "$port" "$OWNER" "$owner_password" "$*" >"$state"
+      printf 'engine=postgresql\nscript=%s\nfolder=%s\nport=%s\nowner=%s\nowner_password=%s\nsettings=%s\n' \
+        "$(realpath "$0")" "$folder" "$port" "$OWNER" "$owner_password" "$*" >"$state"
       if start_server 2>/dev/null; then
         psql_on postgres -c "CREATE ROLE $OWNER LOGIN PASSWORD '$owner_password'"
         exit 0
@@ -80,10 +85,17 @@ case "$command" in
   database)
     psql_on postgres -c "CREATE DATABASE \"$1\" OWNER $OWNER"
     ;;
-  psql)
+  sql)
     database=$1
     shift
-    psql_on "$database" "$@"
+    psql_on "$database" -tA "$@"
+    ;;
+  sql-as)
+    database=$1 login=$2
+    PGPASSWORD=$3
+    export PGPASSWORD
+    shift 3
+    "$PG_BIN/psql" -h 127.0.0.1 -p "$(value port)" -U "$login" -d "$database" -X -q -v ON_ERROR_STOP=1 -tA "$@"
     ;;
   *)
     echo "test_server.sh: unknown command $command" >&2

@@ -7,11 +7,14 @@
 #   test_server_mariadb.sh stop STATE           stop it and remove it and STATE
 #   test_server_mariadb.sh halt STATE           stop it, keeping its data: a server gone down
 #   test_server_mariadb.sh resume STATE         start it again, on the same port
-#   test_server_mariadb.sh database STATE NAME  a new database the register's owner may use
+#   test_server_mariadb.sh database STATE NAME  a new database the register's owner may use, and grant on
 #   test_server_mariadb.sh sql STATE NAME ...   the mariadb client on that database as root
+#   test_server_mariadb.sh sql-as STATE NAME LOGIN PASSWORD ...  the same as that login, over TCP
 #
-# STATE holds lines name=value: folder, port, owner, owner_password, as
-# test_server.sh writes them. mariadbd refuses to run as root: as root it
+# The sql commands take -c SQL or -f FILE, as test_server.sh's, and print
+# each row as a line, its columns split by "|", NULL as nothing; an error
+# goes to standard error, and the exit status says so. STATE holds lines
+# name=value, as test_server.sh writes them. mariadbd refuses to run as root: as root it
 # runs as mysql. Any arguments after STATE for start go to the server as
 # options (--innodb-flush-log-at-trx-commit=0, say).
 set -eu
@@ -28,7 +31,31 @@ server_user() {
 }
 
 client() {
-  mariadb --no-defaults --socket="$(value folder)/server.sock" -u root "$@"
+  mariadb --no-defaults --default-character-set=utf8mb4 --socket="$(value folder)/server.sock" -u root "$@"
+}
+
+# Runs the client with the connection's arguments ($1 of them) and then -c
+# SQL or -f FILE, rows printed as psql -tA prints them.
+rows() {
+  count=$1
+  shift
+  connection=""
+  while [ "$count" -gt 0 ]; do
+    connection="$connection $(printf '%s' "$1" | sed "s/'/'\\\\''/g; s/^/'/; s/$/'/")"
+    shift
+    count=$((count - 1))
+  done
+  output=$(mktemp "$(value folder)/rows.XXXXXX")
+  case "$1" in
+    -c) printf '%s\n' "$2" >"$output.sql" ;;
+    -f) cp "$2" "$output.sql" ;;
+    *) echo "test_server_mariadb.sh: -c SQL or -f FILE" >&2; exit 2 ;;
+  esac
+  status=0
+  eval "mariadb --no-defaults --default-character-set=utf8mb4 -N -B $connection" <"$output.sql" >"$output" || status=$?
+  awk -F '\t' -v OFS='|' '{ for (i = 1; i <= NF; i++) if ($i == "NULL") $i = ""; $1 = $1; print }' "$output"
+  rm -f "$output" "$output.sql"
+  return $status
 }
 
 # Starts the server in the background and waits until it answers on its
@@ -70,8 +97,8 @@ case "$command" in
     # A free port, as test_server.sh finds one.
     for attempt in 1 2 3 4 5 6 7 8; do
       port=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 30000 ))
-      printf 'folder=%s\nport=%s\nowner=%s\nowner_password=%s\nsettings=%s\n' \
-        "$folder" "$port" "$OWNER" "$owner_password" "$*" >"$state"
+      printf 'engine=mariadb\nscript=%s\nfolder=%s\nport=%s\nowner=%s\nowner_password=%s\nsettings=%s\n' \
+        "$(realpath "$0")" "$folder" "$port" "$OWNER" "$owner_password" "$*" >"$state"
       if start_server; then
         client -e "CREATE USER '$OWNER'@'127.0.0.1' IDENTIFIED BY '$owner_password'"
         exit 0
@@ -93,12 +120,17 @@ case "$command" in
     start_server
     ;;
   database)
-    client -e "CREATE DATABASE \`$1\`; GRANT ALL ON \`$1\`.* TO '$OWNER'@'127.0.0.1'"
+    client -e "CREATE DATABASE \`$1\`; GRANT ALL ON \`$1\`.* TO '$OWNER'@'127.0.0.1' WITH GRANT OPTION"
     ;;
   sql)
     database=$1
     shift
-    client "$database" "$@"
+    rows 5 --socket="$(value folder)/server.sock" -u root -D "$database" "$@"
+    ;;
+  sql-as)
+    database=$1 login=$2 password=$3
+    shift 3
+    rows 9 -h 127.0.0.1 -P "$(value port)" -u "$login" -p"$password" -D "$database" "$@"
     ;;
   *)
     echo "test_server_mariadb.sh: unknown command $command" >&2

@@ -44,6 +44,8 @@ TEST(WaitingRowsTest, TheFileIsBesideTheRecordAndNamedForIt) {
   EXPECT_EQ(WaitingRowsPath(std::filesystem::path("cards") / "card-record.csv"),
             std::filesystem::path("cards") / "card-record.waiting-for-register.csv");
   EXPECT_EQ(WaitingRowsPath("desk-1.txt"), std::filesystem::path("desk-1.waiting-for-register.csv"));
+  EXPECT_EQ(RefusedRowsPath(std::filesystem::path("cards") / "my.record.waiting-for-register.csv"),
+            std::filesystem::path("cards") / "my.record.refused-by-register.csv");
 }
 
 // Every row comes back as it went in, names a spreadsheet must not run
