@@ -60,7 +60,10 @@ TEST_F(SettingsFileTest, LaterFilesAndTheCommandLineWin) {
   EXPECT_EQ(options.registerConnection, "Driver={PostgreSQL Unicode};Server=db");
   EXPECT_EQ(options.record, folder_.path() / "cards.csv");
 
-  options = SettingsWithOptions({machine, account}, {.record = "/x.csv", .registerConnection = "DSN=mine"});
+  ProgramOptions commandLine;
+  commandLine.record = "/x.csv";
+  commandLine.registerConnection = "DSN=mine";
+  options = SettingsWithOptions({machine, account}, commandLine);
   EXPECT_EQ(options.registerConnection, "DSN=mine");
   EXPECT_EQ(options.record, std::filesystem::path("/x.csv"));
 }
