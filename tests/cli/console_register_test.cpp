@@ -106,7 +106,7 @@ TEST(ConsoleProgramWithRegister, ANumberWhoseCheckFailedIsWrittenAgainOnlyAsARei
 
 #if !defined(_WIN32)
   // The re-issue, as above, follows the refusal of a plain write.
-  EXPECT_EQ(TestServer::Query(TEST_DATABASE, "SELECT command || ' ' || outcome FROM tarnix_event WHERE card_number = "
+  EXPECT_EQ(TestServer::Query(TEST_DATABASE, "SELECT CONCAT(command, ' ', outcome) FROM tarnix_event WHERE card_number = "
                                              "700 ORDER BY 1"),
             "re-issue started\nre-issue written\nwrite check failed, read WG26 000,00000\n"
             "write not written, already issued\nwrite not written, already issued\nwrite started\n");
