@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -892,10 +892,35 @@ std::string PeriodQuery(std::chrono::sys_seconds from, std::chrono::sys_seconds 
   return sql;
 }
 
-// Every time of the server's in the text as "T".
+// Every time of the server's in the text (2026-12-13 17:34:26.108202, its
+// fraction optional) as "T". Scanned by hand: GCC 12's std::regex trips its
+// own uninitialised-use warning in the sanitised build.
 std::string WithoutTimes(const std::string& text) {
-  static const std::regex kTime(R"(\d{4}-\d\d-\d\d[ T]\d\d:\d\d:\d\d(\.\d+)?)");
-  return std::regex_replace(text, kTime, "T");
+  static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto timeAt = [&](std::size_t at) {
+    if (text.size() - at < kShape.size()) return false;
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+      const char c = text[at + i];
+      const bool fits = kShape[i] == 'd' ? isDigit(c) : kShape[i] == ' ' ? c == ' ' || c == 'T' : c == kShape[i];
+      if (!fits) return false;
+    }
+    return true;
+  };
+  std::string result;
+  for (std::size_t at = 0; at < text.size();) {
+    if (!timeAt(at)) {
+      result += text[at++];
+      continue;
+    }
+    result += 'T';
+    at += kShape.size();
+    if (at + 1 < text.size() && text[at] == '.' && isDigit(text[at + 1])) {
+      for (++at; at < text.size() && isDigit(text[at]); ++at) {
+      }
+    }
+  }
+  return result;
 }
 
 TEST_F(RegisterServerTest, TheDocumentedQueriesAnswerWhoIssuedWhatAndWhen) {
