@@ -10,6 +10,7 @@
 #include "console_messages.h"
 #include "identity_already_issued.h"
 #include "operator_messages.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 
@@ -22,9 +23,7 @@ bool OperatorGoesOn(std::istream& in) {
   std::string line;
   if (!std::getline(in, line)) return false;
   std::erase_if(line, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-  return !std::ranges::equal(line, kStop, [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+  return !EqualIgnoringAsciiCase(line, kStop);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -35,13 +34,8 @@ struct Setting {
 
 // "yes" or "no", in capitals or not.
 std::optional<bool> YesOrNo(std::string_view value) {
-  const auto is = [value](std::string_view word) {
-    return std::ranges::equal(value, word, [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-    });
-  };
-  if (is("yes")) return true;
-  if (is("no")) return false;
+  if (EqualIgnoringAsciiCase(value, "yes")) return true;
+  if (EqualIgnoringAsciiCase(value, "no")) return false;
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "unicode_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tarnix {
@@ -147,6 +148,11 @@ std::string Utf8OfMarkedText(std::string_view bytes) {
   // A last byte without its pair: the file was cut short.
   if (bytes.size() % 2 != 0) units += static_cast<char16_t>(kReplacement);
   return Utf8FromUtf16(units);
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace tarnix

@@ -36,6 +36,10 @@ char32_t DecodeUtf8(std::string_view text, std::size_t at, std::size_t& length);
 // Whether the text is UTF-8 throughout.
 bool IsUtf8(std::string_view text);
 
+// Whether the two are the same but for the case of ASCII letters, as words
+// an operator types (q, yes) and names SQL servers fold are compared.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // A text file's bytes as UTF-8, told by its byte-order mark: UTF-16 (little
 // or big endian, as Windows' "Unicode" and PowerShell 5.1 write it)
 // converted, a UTF-8 mark dropped, and a text without a mark taken as UTF-8.

@@ -1,7 +1,6 @@
 #include "register_setup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <memory>
 
@@ -14,16 +13,11 @@
 #include "register_rows.h"
 #include "register_sql.h"
 #include "server_engines.h"
+#include "unicode_text.h"
 
 namespace tarnix {
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // Whether the driver's catalog lists the name among a table's tables,
 // columns or indexes; the column of the catalog's result that holds it.
@@ -39,7 +33,7 @@ bool Listed(OdbcConnection& connection, OdbcStatement::CatalogList list, std::st
   statement.Catalog(list, table);
   bool found = false;
   while (statement.Fetch()) {
-    if (const std::optional<std::string> listed = statement.TextAt(column); listed && SameName(*listed, name)) {
+    if (const std::optional<std::string> listed = statement.TextAt(column); listed && EqualIgnoringAsciiCase(*listed, name)) {
       found = true;
     }
   }
